@@ -1,0 +1,38 @@
+#include "app/VelInfoApp.h"
+
+#include <wx/timer.h>
+
+#include "frame/VelInfoFrame.h"
+
+VelInfoApp::VelInfoApp() = default;
+
+VelInfoApp::~VelInfoApp() = default;
+
+// The base class's OnInit is left out on purpose: it would parse the command
+// line, and this program accepts any arguments and ignores them.
+bool VelInfoApp::OnInit()
+{
+    m_frame = new VelInfoFrame;
+    m_frame->Show(true);
+    SetTopWindow(m_frame);
+
+    // A close that comes before or right around the first tick must not let
+    // the tick reach a frame that is being destroyed.
+    m_frame->Bind(wxEVT_CLOSE_WINDOW, &VelInfoApp::OnFrameClose, this);
+    m_startupTimer = std::make_unique<wxTimer>(m_frame, ID_STARTUP_TIMER);
+    m_startupTimer->StartOnce(100);
+    return true;
+}
+
+int VelInfoApp::OnExit()
+{
+    m_startupTimer.reset();
+    return 0;
+}
+
+void VelInfoApp::OnFrameClose(wxCloseEvent& event)
+{
+    if (m_startupTimer)
+        m_startupTimer->Stop();
+    event.Skip();
+}

@@ -1,0 +1,3 @@
+#include "app/VelInfoApp.h"
+
+wxIMPLEMENT_APP(VelInfoApp);

@@ -1,0 +1,112 @@
+#include "frame/VelInfoFrame.h"
+
+#include <algorithm>
+
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "frame/layout.h"
+#include "frame/texts.h"
+#include "platform/look.h"
+
+wxBEGIN_EVENT_TABLE(VelInfoFrame, wxFrame)
+    EVT_MENU(ID_REFRESH, VelInfoFrame::OnRefresh)
+    EVT_MENU(ID_QUIT, VelInfoFrame::OnQuit)
+    EVT_MENU(ID_ABOUT, VelInfoFrame::OnAbout)
+    EVT_TIMER(ID_STARTUP_TIMER, VelInfoFrame::OnTimer)
+    EVT_CHAR_HOOK(VelInfoFrame::OnCharHook)
+wxEND_EVENT_TABLE()
+
+VelInfoFrame::VelInfoFrame()
+    : wxFrame(nullptr, wxID_ANY, velinfo::text::kTitle, wxDefaultPosition, wxSize(400, 150),
+              wxCAPTION | wxMINIMIZE_BOX | wxCLOSE_BOX)
+{
+    using namespace velinfo;
+    look::Prepare();
+
+    const auto at = [this](int x, int y) { return FromDIP(wxPoint(x, y)); };
+    const auto size = [this](int w, int h) { return FromDIP(wxSize(w, h)); };
+
+    m_pathCtrl = new wxTextCtrl(this, wxID_ANY, ReadGameLocation(), at(100, 20), size(290, 20));
+    m_keyCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), at(100, 50), size(290, 20), wxTE_READONLY);
+    m_addressCtrl =
+        new wxTextCtrl(this, wxID_ANY, wxString(), at(100, 80), size(290, 20), wxTE_READONLY);
+    wxStaticText* const labels[3] = {
+        new wxStaticText(this, wxID_ANY, text::kPathLabel, at(5, 20), size(90, 20)),
+        new wxStaticText(this, wxID_ANY, text::kKeyLabel, at(5, 50), size(90, 20)),
+        new wxStaticText(this, wxID_ANY, text::kAddressLabel, at(5, 80), size(90, 20)),
+    };
+
+    auto* menu = new wxMenu;
+    menu->Append(ID_REFRESH, text::kRefreshItem);
+    menu->Append(ID_ABOUT, text::kAboutItem);
+    menu->AppendSeparator();
+    menu->Append(ID_QUIT, text::kQuitItem);
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(menu, text::kMenu);
+    SetMenuBar(menuBar);
+
+    ArrangeControls(labels);
+}
+
+VelInfoFrame::~VelInfoFrame() = default;
+
+// Keeps the fixed layout, but lets a row or a label grow where the toolkit's
+// font would cut a text, and makes the window just large enough for it.
+void VelInfoFrame::ArrangeControls(wxStaticText* const labels[3])
+{
+    velinfo::TextMetrics metrics;
+    for (int i = 0; i < 3; ++i) {
+        const wxSize text = labels[i]->GetTextExtent(labels[i]->GetLabel());
+        metrics.widestLabel = std::max(metrics.widestLabel, text.x);
+        metrics.labelHeight = std::max(metrics.labelHeight, labels[i]->GetBestSize().y);
+    }
+    metrics.fieldHeight = velinfo::look::FieldHeight(*m_pathCtrl);
+    metrics.centreLabels = velinfo::look::CentreLabels();
+    metrics.dipScale = FromDIP(1000) / 1000.0;
+
+    const velinfo::FrameLayout layout = velinfo::ComputeLayout(metrics);
+    wxTextCtrl* const fields[3] = {m_pathCtrl, m_keyCtrl, m_addressCtrl};
+    for (int i = 0; i < 3; ++i) {
+        fields[i]->SetSize(layout.fields[i]);
+        labels[i]->SetSize(layout.labels[i]);
+    }
+
+    SetSize(FromDIP(wxSize(400, 150)));
+    const wxSize client = GetClientSize();
+    if (client.x < layout.minClientSize.x || client.y < layout.minClientSize.y)
+        SetClientSize(layout.minClientSize.x > client.x ? layout.minClientSize.x : client.x,
+                      layout.minClientSize.y > client.y ? layout.minClientSize.y : client.y);
+    SetSizeHints(GetSize(), GetSize());
+}
+
+void VelInfoFrame::OnRefresh(wxCommandEvent&) { RunRefreshSequence(); }
+
+void VelInfoFrame::OnTimer(wxTimerEvent&) { RunRefreshSequence(); }
+
+void VelInfoFrame::RunRefreshSequence()
+{
+    ReadPublicCdKey();
+    FetchPublicAddress();
+}
+
+void VelInfoFrame::OnQuit(wxCommandEvent&) { Close(false); }
+
+void VelInfoFrame::OnAbout(wxCommandEvent&) { ShowMessage(velinfo::text::kAbout); }
+
+void VelInfoFrame::ShowMessage(const wxString& text)
+{
+    wxMessageDialog dialog(this, text, velinfo::text::kCaption, wxOK);
+    dialog.ShowModal();
+}
+
+// The window has no tab traversal: Tab leaves the focus where it is.
+void VelInfoFrame::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_TAB)
+        return;
+    event.Skip();
+}

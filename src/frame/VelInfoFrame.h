@@ -1,0 +1,43 @@
+#pragma once
+
+#include <wx/frame.h>
+
+class wxTextCtrl;
+class wxTimerEvent;
+class wxStaticText;
+
+enum {
+    ID_REFRESH = 100,
+    ID_ABOUT = 101,
+    ID_QUIT = 102,
+    ID_STARTUP_TIMER = 103,
+};
+
+// The program's only window: three labelled fields, one menu.
+class VelInfoFrame : public wxFrame {
+public:
+    VelInfoFrame();
+    ~VelInfoFrame() override;
+
+private:
+    void OnRefresh(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+
+    void RunRefreshSequence();
+    void ShowMessage(const wxString& text);
+    void ArrangeControls(wxStaticText* const labels[3]);
+
+    // The three readers, one source file each under info/.
+    wxString ReadGameLocation();
+    void ReadPublicCdKey();
+    void FetchPublicAddress();
+
+    wxTextCtrl* m_pathCtrl = nullptr;
+    wxTextCtrl* m_keyCtrl = nullptr;
+    wxTextCtrl* m_addressCtrl = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+// Every text the user sees, spelled as the window shows it. Wide literals,
+// because wxGTK keeps the process in the C locale, where narrow literals
+// with Czech letters would come out empty.
+namespace velinfo::text {
+
+inline constexpr const wchar_t* kTitle = L"Velmoran 2 info";
+inline constexpr const wchar_t* kCaption = L"Velmoran 2";
+inline constexpr const wchar_t* kMenu = L"&Velmoran 2";
+inline constexpr const wchar_t* kRefreshItem = L"&Aktualizovat\tF5";
+inline constexpr const wchar_t* kAboutItem = L"&Help";
+inline constexpr const wchar_t* kQuitItem = L"&Konec\tESC";
+
+inline constexpr const wchar_t* kPathLabel = L"Cesta k NWN";
+inline constexpr const wchar_t* kKeyLabel = L"Veřejný CD klíč";
+inline constexpr const wchar_t* kAddressLabel = L"IP adresa";
+
+inline constexpr const wchar_t* kAbout = L"Velmoran 2 info by Velmoran <velinfo@velmoran2.example>";
+inline constexpr const wchar_t* kNwnNotFound = L"NWN nenalezeno";
+inline constexpr const wchar_t* kLocationNotFound = L"not found";
+
+}  // namespace velinfo::text

@@ -1,0 +1,3 @@
+#include "frame/VelInfoFrame.h"
+
+void VelInfoFrame::ReadPublicCdKey() {}
