@@ -62,7 +62,7 @@ void VelInfoFrame::ArrangeControls(wxStaticText* const labels[3])
     for (int i = 0; i < 3; ++i) {
         const wxSize text = labels[i]->GetTextExtent(labels[i]->GetLabel());
         metrics.widestLabel = std::max(metrics.widestLabel, text.x);
-        metrics.labelHeight = std::max(metrics.labelHeight, labels[i]->GetBestSize().y);
+        metrics.labelHeight = std::max(metrics.labelHeight, text.y);
     }
     metrics.fieldHeight = velinfo::look::FieldHeight(*m_pathCtrl);
     metrics.centreLabels = velinfo::look::CentreLabels();

@@ -99,3 +99,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// GTK, fontconfig and the toolkit keep allocations until exit; leak reports
+// would bury the errors that matter here (use after free, overflows).
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }

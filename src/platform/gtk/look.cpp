@@ -23,8 +23,10 @@ void Prepare()
 
 int FieldHeight(const wxTextCtrl& field)
 {
-    // With the padding gone the best size is the text plus the frame.
-    return field.GetBestSize().y;
+    // With the padding gone the entry asks for its text plus its frame.
+    gint minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(field.GetHandle(), &minimum, &natural);
+    return natural;
 }
 
 bool CentreLabels() { return true; }
