@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
-#include "info/GameLocation.h"
+#include "info/game_location.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -99,7 +99,8 @@ void VelInfoFrame::OnAbout(wxCommandEvent&) { ShowMessage(velinfo::text::kAbout)
 
 void VelInfoFrame::ShowMessage(const wxString& text)
 {
-    wxMessageDialog dialog(this, text, velinfo::text::kCaption, wxOK);
+    // Without wxICON_NONE the toolkit would add an information icon of its own.
+    wxMessageDialog dialog(this, text, velinfo::text::kCaption, wxOK | wxICON_NONE);
     dialog.ShowModal();
 }
 

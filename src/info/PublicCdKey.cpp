@@ -1,3 +1,16 @@
-#include "frame/VelInfoFrame.h"
+#include <wx/textctrl.h>
 
-void VelInfoFrame::ReadPublicCdKey() {}
+#include "frame/VelInfoFrame.h"
+#include "frame/texts.h"
+#include "info/cd_key.h"
+
+// On failure the key field keeps the key it showed before.
+void VelInfoFrame::ReadPublicCdKey()
+{
+    const std::optional<wxString> key = velinfo::ReadPublicKey(m_pathCtrl->GetValue());
+    if (!key) {
+        ShowMessage(velinfo::text::kNwnNotFound);
+        return;
+    }
+    m_keyCtrl->SetValue(*key);
+}

@@ -11,6 +11,8 @@
 #include <string>
 
 #include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -125,6 +127,52 @@ void PressKey(int key)
 
 using Scenario = std::function<void(Steps&)>;
 
+// Every modal message box is answered with OK at once and noted here, so
+// that scenarios can check what was shown without a real dialog blocking.
+struct Message {
+    wxString caption, text;
+    long style;
+    wxWindow* parent;
+};
+std::vector<Message> g_messages;
+
+class MessageRecorder : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box) {
+            Fail(__FILE__, __LINE__, "a modal dialog that is no message box");
+            return wxID_CANCEL;
+        }
+        g_messages.push_back({box->GetCaption(), box->GetMessage(), box->GetMessageDialogStyle(),
+                              box->GetParent()});
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+void CheckMessage(const Message& m, const wxString& text)
+{
+    CHECK_EQ(m.caption, wxString("Velmoran 2"));
+    CHECK_EQ(m.text, text);
+    CHECK(m.parent == wxTheApp->GetTopWindow());
+    // One OK button, no icon, no other flag.
+    CHECK_EQ(m.style, long(wxOK | wxICON_NONE));
+}
+
+void SendCommand(int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    Inspect().frame->GetEventHandler()->ProcessEvent(command);
+}
+
+wxString EnvText(const char* name)
+{
+    const char* value = std::getenv(name);
+    return wxString::FromUTF8(value ? value : "");
+}
+
 void LayoutScenario(Steps& steps)
 {
     steps.Then(0, [] {
@@ -195,7 +243,15 @@ void LayoutScenario(Steps& steps)
         }
     });
     steps.Then(100, [] { ClickInto(Inspect().fields[0]); })
-        .Then(300, [] { Done(); PressKey(WXK_ESCAPE); });
+        .Then(300, [] {
+            // Without a game entry, the start-up refresh says so, once.
+            const bool noGame = EnvText("VELINFO_TEST_EXPECTED_PATH") == "not found";
+            CHECK_EQ(g_messages.size(), noGame ? 1u : 0u);
+            if (noGame && !g_messages.empty())
+                CheckMessage(g_messages[0], "NWN nenalezeno");
+            Done();
+            PressKey(WXK_ESCAPE);
+        });
 }
 
 void KeysScenario(Steps& steps)
@@ -243,9 +299,7 @@ void KeysScenario(Steps& steps)
         })
         .Then(300, [] {
             Done();
-            // What the exit menu item sends.
-            wxCommandEvent quit(wxEVT_MENU, ID_QUIT);
-            Inspect().frame->GetEventHandler()->ProcessEvent(quit);
+            SendCommand(ID_QUIT);  // what the exit menu item sends
         });
 }
 
@@ -260,12 +314,61 @@ void EarlyCloseScenario(Steps& steps)
     });
 }
 
+// The start-up refresh fills the key field; F5 after a change of folder
+// reads the key file there.
+void KeyRefreshScenario(Steps& steps)
+{
+    steps.Then(500, [] {
+        const Window w = Inspect();
+        CHECK_EQ(w.fields[1]->GetValue(), wxString("BDFHJLNP"));
+        CHECK(g_messages.empty());
+        w.fields[0]->SetValue(EnvText("VELINFO_TEST_OTHER_FOLDER"));
+        ClickInto(w.fields[0]);
+    });
+    steps.Then(300, [] { PressKey(WXK_F5); })
+        .Then(300, [] {
+            CHECK_EQ(Inspect().fields[1]->GetValue(), wxString("YWUSQOMK"));
+            CHECK(g_messages.empty());
+            Done();
+            PressKey(WXK_ESCAPE);
+        });
+}
+
+// A refresh that finds no key shows the message once and keeps the old key;
+// so does the About box, with its own text.
+void KeyMissingScenario(Steps& steps)
+{
+    steps.Then(500, [] {
+        const Window w = Inspect();
+        CHECK_EQ(w.fields[1]->GetValue(), wxString("BDFHJLNP"));
+        w.fields[0]->SetValue(EnvText("VELINFO_TEST_OTHER_FOLDER"));
+        SendCommand(ID_REFRESH);
+        CHECK_EQ(g_messages.size(), 1u);
+        if (!g_messages.empty())
+            CheckMessage(g_messages[0], "NWN nenalezeno");
+        CHECK_EQ(w.fields[1]->GetValue(), wxString("BDFHJLNP"));
+
+        g_messages.clear();
+        SendCommand(ID_ABOUT);
+        CHECK_EQ(g_messages.size(), 1u);
+        if (!g_messages.empty()) {
+            CheckMessage(g_messages[0], g_messages[0].text);
+            CHECK(g_messages[0].text.StartsWith("Velmoran 2 info by "));
+            CHECK(g_messages[0].text.EndsWith(">"));
+        }
+        Done();
+        SendCommand(ID_QUIT);
+    });
+}
+
 const std::map<std::string, Scenario>& All()
 {
     static const std::map<std::string, Scenario> all = {
         {"layout", LayoutScenario},
         {"keys", KeysScenario},
         {"early-close", EarlyCloseScenario},
+        {"key-refresh", KeyRefreshScenario},
+        {"key-missing", KeyMissingScenario},
     };
     return all;
 }
@@ -276,6 +379,7 @@ public:
 
     bool OnInit() override
     {
+        m_recorder.Register();
         if (!VelInfoApp::OnInit())
             return false;
         m_scenario(m_steps);
@@ -286,6 +390,7 @@ public:
 private:
     Scenario m_scenario;
     Steps m_steps;
+    MessageRecorder m_recorder;
 };
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,

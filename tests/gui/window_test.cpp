@@ -74,6 +74,23 @@ TEST(Window, KeysReachTheirCommandsAndExitItemEnds)
     ExpectCleanRun(RunWindow("keys", {}, {{"WINEPREFIX", prefix.dir.path().string()}}));
 }
 
+TEST(Window, RefreshShowsThePublicKey)
+{
+    GamePrefix prefix;
+    TempDir other;
+    other.Write("nwncdkey.ini", "Key1=ZYXWV-UTSRQ-PONML-KJIHG\r\n");
+    ExpectCleanRun(RunWindow("key-refresh", {}, {{"WINEPREFIX", prefix.dir.path().string()},
+                                                 {"VELINFO_TEST_OTHER_FOLDER", other.path().string()}}));
+}
+
+TEST(Window, MissingKeyShowsTheMessageAndKeepsTheKey)
+{
+    GamePrefix prefix;
+    TempDir other;  // no key file
+    ExpectCleanRun(RunWindow("key-missing", {}, {{"WINEPREFIX", prefix.dir.path().string()},
+                                                 {"VELINFO_TEST_OTHER_FOLDER", other.path().string()}}));
+}
+
 // A close at any moment of start-up, also just as the first refresh comes
 // due, ends the program cleanly.
 TEST(Window, EarlyCloseNeverCrashes)

@@ -1,0 +1,107 @@
+#include "info/cd_key.h"
+
+#include <cstring>
+
+#include <wx/crt.h>
+
+#include "info/cp1250.h"
+
+namespace velinfo {
+
+namespace {
+
+// The full CD key is a secret: whatever buffer held it is cleared before it
+// is given back, in a way the compiler may not drop.
+void Wipe(void* data, std::size_t size)
+{
+    volatile unsigned char* p = static_cast<volatile unsigned char*>(data);
+    while (size--)
+        *p++ = 0;
+}
+
+// The key file, open for reading with a stdio buffer of our own, so that the
+// copy stdio makes of the file can be wiped as well.
+class KeyFile {
+public:
+    explicit KeyFile(const wxString& name) : m_file(wxFopen(name, "r"))
+    {
+        if (m_file)
+            std::setvbuf(m_file, m_buffer, _IOFBF, sizeof m_buffer);
+    }
+    ~KeyFile()
+    {
+        if (m_file)
+            std::fclose(m_file);
+        Wipe(m_buffer, sizeof m_buffer);
+    }
+    KeyFile(const KeyFile&) = delete;
+    KeyFile& operator=(const KeyFile&) = delete;
+
+    std::FILE* get() const { return m_file; }
+
+private:
+    char m_buffer[1024];
+    std::FILE* m_file;
+};
+
+constexpr char kPrefix[] = "Key1=";
+constexpr std::size_t kPrefixLength = sizeof kPrefix - 1;
+
+// The public key is the characters at positions 1, 3, 6, 8, 10, 13, 15 and
+// 18 of the key text: every second key character of a key written as groups
+// of five joined by dashes, dashes not counted.
+constexpr std::size_t kPositions[8] = {1, 3, 6, 8, 10, 13, 15, 18};
+
+std::optional<wxString> PublicKeyFromLine(char* key)
+{
+    std::size_t length = std::strlen(key);
+    if (length == 0)
+        return std::nullopt;
+    // Trailing line ends, tabs and other control bytes go; spaces stay, and
+    // so does the key text's first byte.
+    std::size_t last = length - 1;
+    while (last != 0 && static_cast<unsigned char>(key[last]) < 32)
+        key[last--] = '\0';
+    length = last + 1;
+    // A key text too short for all eight positions is no key: rather than a
+    // public key with characters missing, which a server admin would take
+    // for the real one, the player is told that no key was found. One
+    // character counts as missing in any case.
+    if (last == 0 || length <= kPositions[7])
+        return std::nullopt;
+    char publicKey[8];
+    for (std::size_t i = 0; i < 8; ++i)
+        publicKey[i] = key[kPositions[i]];
+    return FromWindows1250(publicKey, sizeof publicKey);
+}
+
+}  // namespace
+
+std::optional<wxString> PublicKeyFromFile(std::FILE* file)
+{
+    // 127 bytes a read, as fgets with 128 gives them: a longer line comes in
+    // several chunks, and a chunk must begin with the prefix to count.
+    char chunk[128];
+    std::optional<wxString> result;
+    while (std::fgets(chunk, sizeof chunk, file)) {
+        if (std::strncmp(chunk, kPrefix, kPrefixLength) != 0)
+            continue;
+        // Only the first key line counts, usable or not.
+        result = PublicKeyFromLine(chunk + kPrefixLength);
+        break;
+    }
+    Wipe(chunk, sizeof chunk);
+    return result;
+}
+
+std::optional<wxString> ReadPublicKey(const wxString& folder)
+{
+    // The separator is added whatever the folder text ends with, and the
+    // name goes to the open call as it stands.
+    const KeyFile file(wxString::Format("%s/nwncdkey.ini", folder));
+    if (!file.get())
+        return std::nullopt;
+    return PublicKeyFromFile(file.get());
+}
+
+}  // namespace velinfo
