@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/event.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
@@ -18,6 +19,7 @@ wxBEGIN_EVENT_TABLE(VelInfoFrame, wxFrame)
     EVT_MENU(ID_ABOUT, VelInfoFrame::OnAbout)
     EVT_TIMER(ID_STARTUP_TIMER, VelInfoFrame::OnTimer)
     EVT_CHAR_HOOK(VelInfoFrame::OnCharHook)
+    EVT_CLOSE(VelInfoFrame::OnClose)
 wxEND_EVENT_TABLE()
 
 VelInfoFrame::VelInfoFrame()
@@ -89,11 +91,26 @@ void VelInfoFrame::OnTimer(wxTimerEvent&) { RunRefreshSequence(); }
 
 void VelInfoFrame::RunRefreshSequence()
 {
+    // A refresh that comes while the address lookup runs is ignored whole.
+    if (m_lookupRunning)
+        return;
     ReadPublicCdKey();
     FetchPublicAddress();
 }
 
 void VelInfoFrame::OnQuit(wxCommandEvent&) { Close(false); }
+
+// The lookup runs inside a handler further up the stack: the window must
+// outlive it. The lookup sees the request, stops, and closes the window.
+void VelInfoFrame::OnClose(wxCloseEvent& event)
+{
+    if (m_lookupRunning && event.CanVeto()) {
+        m_closeRequested = true;
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
 
 void VelInfoFrame::OnAbout(wxCommandEvent&) { ShowMessage(velinfo::text::kAbout); }
 

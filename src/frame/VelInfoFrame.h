@@ -5,6 +5,7 @@
 class wxTextCtrl;
 class wxTimerEvent;
 class wxStaticText;
+class wxCloseEvent;
 
 enum {
     ID_REFRESH = 100,
@@ -25,6 +26,7 @@ private:
     void OnAbout(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnClose(wxCloseEvent& event);
 
     void RunRefreshSequence();
     void ShowMessage(const wxString& text);
@@ -38,6 +40,11 @@ private:
     wxTextCtrl* m_pathCtrl = nullptr;
     wxTextCtrl* m_keyCtrl = nullptr;
     wxTextCtrl* m_addressCtrl = nullptr;
+
+    // An address lookup is under way; a close asked for meanwhile waits
+    // until it has ended.
+    bool m_lookupRunning = false;
+    bool m_closeRequested = false;
 
     wxDECLARE_EVENT_TABLE();
 };

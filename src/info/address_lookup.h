@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <wx/string.h>
+
+namespace velinfo {
+
+struct AddressLookupOptions {
+    // Bounds on the connection (name lookup included) and on each wait for
+    // data. Time spent inside keepAlive does not count.
+    std::chrono::milliseconds connectTimeout{60000};
+    std::chrono::milliseconds dataTimeout{60000};
+    // Called once, when the reply's headers are in or the request has failed.
+    std::function<void()> onHeaders;
+    // Called between short waits while the lookup runs; false abandons it.
+    std::function<bool()> keepAlive;
+};
+
+// Asks the address service at `url` (http only) for the caller's public
+// address with a plain HTTP/1.0 GET, and returns the text to show: at most
+// the first 64 bytes of the body, up to a zero byte, untrimmed. Nothing when
+// the service cannot be reached, fails, declares an empty body, or the
+// lookup is abandoned.
+std::optional<wxString> LookUpPublicAddress(const std::string& url,
+                                            const AddressLookupOptions& options = {});
+
+// The text for at most 64 bytes of a reply body: up to its first zero byte,
+// as UTF-8 where it is valid UTF-8, else a Windows-1250 character per byte.
+wxString ReplyText(const char* bytes, std::size_t count);
+
+// The address service this program was built against.
+const char* ServiceUrl();
+
+}  // namespace velinfo

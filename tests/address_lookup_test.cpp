@@ -1,0 +1,254 @@
+// The address lookup against a scriptable service on loopback.
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "info/address_lookup.h"
+#include "support/temp_dir.h"
+#include "support/test_service.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velinfo::AddressLookupOptions;
+using velinfo::LookUpPublicAddress;
+using velinfo::testing::Behaviour;
+using velinfo::testing::HttpReply;
+using velinfo::testing::ScopedEnv;
+using velinfo::testing::TestService;
+
+constexpr const char* kNothing = nullptr;
+
+struct Case {
+    const char* name;
+    Behaviour behaviour;
+    const char* expected;  // UTF-8, or kNothing
+};
+
+struct Outcome {
+    std::optional<wxString> text;
+    int headerReports = 0;
+    double seconds = 0;
+};
+
+Outcome LookUp(const std::string& url, AddressLookupOptions options = {})
+{
+    Outcome outcome;
+    options.connectTimeout = 1000ms;
+    options.dataTimeout = 500ms;
+    options.onHeaders = [&outcome] { ++outcome.headerReports; };
+    const auto start = std::chrono::steady_clock::now();
+    outcome.text = LookUpPublicAddress(url, options);
+    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return outcome;
+}
+
+class ReplyTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReplyTest, FieldText)
+{
+    const Case& c = GetParam();
+    TestService service(c.behaviour);
+    ASSERT_TRUE(service.ok());
+    const Outcome outcome = LookUp(service.Url());
+    if (c.expected == kNothing)
+        EXPECT_FALSE(outcome.text.has_value()) << outcome.text->utf8_string();
+    else
+        EXPECT_EQ(outcome.text.value_or("(nothing)").utf8_string(), c.expected);
+    EXPECT_EQ(outcome.headerReports, 1);  // the field is emptied exactly once
+    EXPECT_LT(outcome.seconds, 3.0);      // the waits are bounded
+}
+
+const std::string kHeaders = "Content-Type: text/plain\r\n";
+const std::string kLong(64, 'a');
+std::string Ok(const std::string& body) { return HttpReply("HTTP/1.0 200 OK", kHeaders, body); }
+std::string OkWithLength(const std::string& body, const std::string& length)
+{
+    return HttpReply("HTTP/1.0 200 OK", kHeaders + "Content-Length: " + length + "\r\n", body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplyTest,
+    ::testing::Values(
+        Case{"normal", {OkWithLength("203.0.113.7", "11")}, "203.0.113.7"},
+        Case{"line_end_kept", {OkWithLength("203.0.113.7\r\n", "13")}, "203.0.113.7\r\n"},
+        Case{"no_content_length", {Ok("203.0.113.7")}, "203.0.113.7"},
+        Case{"length_zero", {OkWithLength("", "0")}, kNothing},
+        Case{"length_not_a_number", {OkWithLength("203.0.113.7", "many")}, kNothing},
+        Case{"body_over_64_bytes", {Ok(kLong + "bbbb")}, kLong.c_str()},
+        Case{"short_body_then_close", {OkWithLength("203.0.113.7", "40")}, "203.0.113.7"},
+        Case{"zero_byte_ends_the_text", {Ok(std::string("10.0\0.0.1", 9))}, "10.0"},
+        Case{"windows_1250_byte", {Ok("adresa \x9a")}, "adresa š"},
+        Case{"utf8_text", {Ok("adresa š")}, "adresa š"},
+        Case{"redirect_shows_its_own_body",
+             {HttpReply("HTTP/1.0 301 Moved Permanently", "Location: http://127.0.0.1:1/\r\n", "moved")},
+             "moved"},
+        Case{"not_found_status", {HttpReply("HTTP/1.0 404 Not Found", kHeaders, "nope")}, kNothing},
+        Case{"server_error_status", {HttpReply("HTTP/1.0 500 Oops", kHeaders, "oops")}, kNothing},
+        Case{"garbage_status_line", {"HELLO THERE\r\n\r\n203.0.113.7"}, kNothing},
+        Case{"bare_lf_lines", {"HTTP/1.0 200 OK\nContent-Length: 11\n\n203.0.113.7"}, "203.0.113.7"},
+        Case{"close_before_any_byte", {""}, kNothing},
+        Case{"close_in_the_headers", {"HTTP/1.0 200 OK\r\nContent-Le"}, kNothing},
+        Case{"stalled_body", {OkWithLength("203.", "11"), 5000, "0.113.7"}, "203."},
+        Case{"stalled_headers", {"HTTP/1.0 200 OK\r\n", 5000, "\r\n203.0.113.7"}, kNothing},
+        Case{"silent_service", {"", 5000, ""}, kNothing}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(AddressLookup, ConnectionRefused)
+{
+    int port = 0;
+    {
+        TestService closed(Behaviour{""});
+        port = closed.port();
+    }
+    const Outcome outcome = LookUp("http://127.0.0.1:" + std::to_string(port) + "/getip.php");
+    EXPECT_FALSE(outcome.text.has_value());
+    EXPECT_EQ(outcome.headerReports, 1);
+    EXPECT_LT(outcome.seconds, 2.0);
+}
+
+TEST(AddressLookup, SendsExactlyThePlainRequestAndNothingToAProxy)
+{
+    TestService service(Behaviour{Ok("203.0.113.7")});
+    TestService proxy(Behaviour{Ok("from the proxy")});
+    const std::string proxyUrl = "http://127.0.0.1:" + std::to_string(proxy.port());
+    ScopedEnv a("HTTP_PROXY", proxyUrl.c_str()), b("http_proxy", proxyUrl.c_str()),
+        c("ALL_PROXY", proxyUrl.c_str()), d("all_proxy", proxyUrl.c_str());
+
+    EXPECT_EQ(LookUp(service.Url()).text.value_or("(nothing)"), "203.0.113.7");
+    ASSERT_EQ(service.Requests().size(), 1u);
+    EXPECT_EQ(service.Requests()[0], "GET /getip.php HTTP/1.0\r\nHost: 127.0.0.1:" +
+                                         std::to_string(service.port()) +
+                                         "\r\nUser-Agent: wxWidgets 2.x\r\n\r\n");
+    EXPECT_TRUE(proxy.Requests().empty());
+}
+
+TEST(AddressLookup, KeepAliveRunsDuringTheWaitAndCanAbandon)
+{
+    TestService service(Behaviour{"", 5000, Ok("late")});
+    int calls = 0;
+    AddressLookupOptions options;
+    options.keepAlive = [&calls] { return ++calls < 10; };
+    const Outcome outcome = LookUp(service.Url(), options);
+    EXPECT_FALSE(outcome.text.has_value());
+    EXPECT_EQ(calls, 10);
+    EXPECT_EQ(outcome.headerReports, 0);  // abandoned: the field is left alone
+    EXPECT_LT(outcome.seconds, 1.0);
+}
+
+// Time spent in keepAlive (the window showing a modal box, say) does not
+// count against the waits.
+TEST(AddressLookup, TimeInKeepAliveIsNotCounted)
+{
+    // The request is out after a few calls; the reply comes 1.5 s after it.
+    TestService service(Behaviour{"", 1500, Ok("203.0.113.7")});
+    int calls = 0;
+    AddressLookupOptions options;
+    options.keepAlive = [&calls] {
+        if (++calls == 5)
+            std::this_thread::sleep_for(1200ms);  // longer than both waits
+        return true;
+    };
+    EXPECT_EQ(LookUp(service.Url(), options).text.value_or("(nothing)"), "203.0.113.7");
+}
+
+TEST(ReplyText, ShownUpToTheFirstZeroByte)
+{
+    EXPECT_EQ(velinfo::ReplyText("", 0), "");
+    EXPECT_EQ(velinfo::ReplyText("\0abc", 4), "");
+    EXPECT_EQ(velinfo::ReplyText("a\xc5", 2).utf8_string(), "aĹ");  // cut UTF-8: code page
+}
+
+// The real service under PHP's built-in server, asked by the real lookup.
+class PhpService : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        {
+            TestService probe(Behaviour{""});
+            m_port = probe.port();
+        }
+        const std::string script = std::string(VELINFO_SOURCE_DIR) + "/service/getip.php";
+        m_pid = fork();
+        if (m_pid == 0) {
+            const std::string address = "127.0.0.1:" + std::to_string(m_port);
+            freopen("/dev/null", "w", stderr);
+            freopen("/dev/null", "w", stdout);
+            execlp("php", "php", "-S", address.c_str(), script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && !Reachable(); ++i)
+            std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(Reachable()) << "php -S did not start";
+    }
+    void TearDown() override
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Reachable() const { return !Exchange("").empty() || m_connected; }
+
+    // Sends `request` over a fresh connection and returns all of the reply.
+    std::string Exchange(const std::string& request) const
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(m_port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::string reply;
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            m_connected = true;
+            if (!request.empty()) {
+                (void)!send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+                char buffer[4096];
+                ssize_t n;
+                while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+                    reply.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        close(fd);
+        return reply;
+    }
+
+    int m_port = 0;
+    pid_t m_pid = -1;
+    mutable bool m_connected = false;
+};
+
+TEST_F(PhpService, AnswersWithTheCallersAddress)
+{
+    const std::string url = "http://127.0.0.1:" + std::to_string(m_port) + "/getip.php";
+    EXPECT_EQ(LookUp(url).text.value_or("(nothing)"), "127.0.0.1");
+}
+
+TEST_F(PhpService, TrustsOnlyThePeerAddressAndForbidsCaching)
+{
+    const std::string reply = Exchange(
+        "GET /getip.php HTTP/1.0\r\nHost: x\r\nX-Forwarded-For: 198.51.100.9\r\n"
+        "X-Real-IP: 198.51.100.9\r\nClient-IP: 198.51.100.9\r\n\r\n");
+    const std::size_t end = reply.find("\r\n\r\n");
+    ASSERT_NE(end, std::string::npos) << reply;
+    EXPECT_EQ(reply.substr(end + 4), "127.0.0.1");
+    EXPECT_NE(reply.find("Content-type: text/plain"), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("X-Powered-By"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("no-store"), std::string::npos) << reply;
+
+    EXPECT_NE(Exchange("GET /other.php HTTP/1.0\r\n\r\n").find(" 404 "), std::string::npos);
+    EXPECT_NE(Exchange("POST /getip.php HTTP/1.0\r\nContent-Length: 0\r\n\r\n").find(" 405 "),
+              std::string::npos);
+}
+
+}  // namespace

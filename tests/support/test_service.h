@@ -1,0 +1,55 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velinfo::testing {
+
+// What the service does with each connection, after reading the request up
+// to its empty line: send `first`, wait `pauseMs`, send `then`, close.
+struct Behaviour {
+    Behaviour(std::string first = {}, int pauseMs = 0, std::string then = {})
+        : first(std::move(first)), pauseMs(pauseMs), then(std::move(then))
+    {
+    }
+    std::string first;
+    int pauseMs;
+    std::string then;
+};
+
+// A scriptable HTTP service on 127.0.0.1 that records every raw request.
+class TestService {
+public:
+    explicit TestService(Behaviour behaviour, int port = 0);
+    ~TestService();
+    TestService(const TestService&) = delete;
+    TestService& operator=(const TestService&) = delete;
+
+    bool ok() const { return m_listener >= 0; }
+    int port() const { return m_port; }
+    std::string Url(const std::string& path = "/getip.php") const;
+    void SetBehaviour(Behaviour behaviour);
+    std::vector<std::string> Requests() const;
+
+private:
+    void Serve();
+    void Handle(int client);
+    bool Pause(int ms);  // false when the service is stopping
+
+    int m_listener = -1;
+    int m_port = 0;
+    int m_wake[2] = {-1, -1};
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    Behaviour m_behaviour;
+    std::vector<std::string> m_requests;
+    std::thread m_thread;
+};
+
+// An HTTP reply with the given status line, headers and body.
+std::string HttpReply(const std::string& status, const std::string& headers, const std::string& body);
+
+}  // namespace velinfo::testing
