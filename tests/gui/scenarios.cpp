@@ -361,6 +361,83 @@ void KeyMissingScenario(Steps& steps)
     });
 }
 
+// The start-up refresh fills both fields.
+void AddressStartupScenario(Steps& steps)
+{
+    steps.Then(800, [] {
+        const Window w = Inspect();
+        CHECK_EQ(w.fields[1]->GetValue(), wxString("BDFHJLNP"));
+        CHECK_EQ(w.fields[2]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_ADDRESS"));
+        Done();
+        PressKey(WXK_ESCAPE);
+    });
+}
+
+// While a slow reply is awaited the window repaints and runs its timers; F5
+// is ignored; the reply shows once it is in.
+void AddressSlowScenario(Steps& steps)
+{
+    static int paints = 0;
+    static int refreshes = 0;
+    steps.Then(0, [] {
+        const Window w = Inspect();
+        w.frame->Bind(wxEVT_PAINT, [](wxPaintEvent& e) { ++paints; e.Skip(); });
+        w.frame->Bind(wxEVT_MENU, [](wxCommandEvent& e) { ++refreshes; e.Skip(); }, ID_REFRESH);
+        ClickInto(w.fields[0]);
+    });
+    steps.Then(500, [] {  // the lookup is under way from here
+        const Window w = Inspect();
+        CHECK(w.fields[2]->GetValue().empty());
+        paints = 0;
+        w.frame->Refresh();
+        PressKey(WXK_F5);
+    });
+    steps.Then(300, [] {
+        CHECK(paints > 0);
+        CHECK_EQ(refreshes, 1);
+        PressKey(WXK_F5);
+    });
+    steps.Then(2500, [] {
+        const Window w = Inspect();
+        CHECK_EQ(refreshes, 2);
+        CHECK_EQ(w.fields[2]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_ADDRESS"));
+        CHECK_EQ(w.fields[1]->GetValue(), wxString("BDFHJLNP"));
+        Done();
+        PressKey(WXK_ESCAPE);
+    });
+}
+
+// Esc while a reply is awaited ends the program at once.
+void AddressEscScenario(Steps& steps)
+{
+    steps.Then(0, [] { ClickInto(Inspect().fields[0]); });
+    steps.Then(600, [] {
+        Done();
+        PressKey(WXK_ESCAPE);
+    });
+}
+
+// A second refresh keeps the earlier address while it waits for the reply's
+// headers, then empties the field and leaves it empty when the reply fails.
+void AddressSecondScenario(Steps& steps)
+{
+    steps.Then(600, [] {
+        CHECK_EQ(Inspect().fields[2]->GetValue(), wxString("203.0.113.7"));
+        static bool checkedWhileWaiting = false;
+        static wxTimer during;
+        during.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            CHECK_EQ(Inspect().fields[2]->GetValue(), wxString("203.0.113.7"));
+            checkedWhileWaiting = true;
+        });
+        during.StartOnce(300);
+        SendCommand(ID_REFRESH);  // returns when this lookup has ended
+        CHECK(checkedWhileWaiting);
+        CHECK(Inspect().fields[2]->GetValue().empty());
+        Done();
+        SendCommand(ID_QUIT);
+    });
+}
+
 const std::map<std::string, Scenario>& All()
 {
     static const std::map<std::string, Scenario> all = {
@@ -369,6 +446,10 @@ const std::map<std::string, Scenario>& All()
         {"early-close", EarlyCloseScenario},
         {"key-refresh", KeyRefreshScenario},
         {"key-missing", KeyMissingScenario},
+        {"address-startup", AddressStartupScenario},
+        {"address-slow", AddressSlowScenario},
+        {"address-esc", AddressEscScenario},
+        {"address-second", AddressSecondScenario},
     };
     return all;
 }

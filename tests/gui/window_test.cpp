@@ -8,6 +8,7 @@
 #include "gui/child_process.h"
 #include "gui/scenarios.h"
 #include "support/temp_dir.h"
+#include "support/test_service.h"
 
 namespace {
 
@@ -89,6 +90,51 @@ TEST(Window, MissingKeyShowsTheMessageAndKeepsTheKey)
     TempDir other;  // no key file
     ExpectCleanRun(RunWindow("key-missing", {}, {{"WINEPREFIX", prefix.dir.path().string()},
                                                  {"VELINFO_TEST_OTHER_FOLDER", other.path().string()}}));
+}
+
+using velinfo::testing::Behaviour;
+using velinfo::testing::HttpReply;
+using velinfo::testing::TestService;
+
+const std::string kReply = HttpReply("HTTP/1.0 200 OK", "Content-Type: text/plain\r\n", "203.0.113.7");
+
+TEST(Window, StartupRefreshFillsBothFields)
+{
+    GamePrefix prefix;
+    TestService service(Behaviour{kReply}, VELINFO_TEST_SERVICE_PORT);
+    ASSERT_TRUE(service.ok());
+    ExpectCleanRun(RunWindow("address-startup", {}, {{"WINEPREFIX", prefix.dir.path().string()},
+                                                     {"VELINFO_TEST_EXPECTED_ADDRESS", "203.0.113.7"}}));
+    EXPECT_EQ(service.Requests().size(), 1u);
+}
+
+TEST(Window, SlowReplyKeepsTheWindowAliveAndIgnoresRefreshes)
+{
+    GamePrefix prefix;
+    TestService service(Behaviour{"", 2000, kReply}, VELINFO_TEST_SERVICE_PORT);
+    ASSERT_TRUE(service.ok());
+    ExpectCleanRun(RunWindow("address-slow", {}, {{"WINEPREFIX", prefix.dir.path().string()},
+                                                  {"VELINFO_TEST_EXPECTED_ADDRESS", "203.0.113.7"}}));
+    EXPECT_EQ(service.Requests().size(), 1u);  // the two F5 presses asked nothing
+}
+
+TEST(Window, EscDuringASlowReplyEndsAtOnce)
+{
+    GamePrefix prefix;
+    TestService service(Behaviour{"", 30000, kReply}, VELINFO_TEST_SERVICE_PORT);
+    ASSERT_TRUE(service.ok());
+    const ChildResult r = RunWindow("address-esc", {}, {{"WINEPREFIX", prefix.dir.path().string()}});
+    ExpectCleanRun(r);
+    EXPECT_LT(r.seconds, 5.0);
+}
+
+TEST(Window, SecondRefreshEmptiesTheFieldOnlyWhenItsReplyIsIn)
+{
+    GamePrefix prefix;
+    TestService service(std::vector<Behaviour>{{kReply}, {"", 1000, HttpReply("HTTP/1.0 500 Oops", "", "")}},
+                        VELINFO_TEST_SERVICE_PORT);
+    ASSERT_TRUE(service.ok());
+    ExpectCleanRun(RunWindow("address-second", {}, {{"WINEPREFIX", prefix.dir.path().string()}}));
 }
 
 // A close at any moment of start-up, also just as the first refresh comes

@@ -1,5 +1,6 @@
 #include "support/test_service.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <arpa/inet.h>
@@ -16,7 +17,12 @@ std::string HttpReply(const std::string& status, const std::string& headers, con
     return status + "\r\n" + headers + "\r\n" + body;
 }
 
-TestService::TestService(Behaviour behaviour, int port) : m_behaviour(std::move(behaviour))
+TestService::TestService(Behaviour behaviour, int port)
+    : TestService(std::vector<Behaviour>{std::move(behaviour)}, port)
+{
+}
+
+TestService::TestService(std::vector<Behaviour> behaviours, int port) : m_behaviours(std::move(behaviours))
 {
     if (pipe2(m_wake, O_CLOEXEC) != 0)
         return;
@@ -53,12 +59,6 @@ TestService::~TestService()
 std::string TestService::Url(const std::string& path) const
 {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
-}
-
-void TestService::SetBehaviour(Behaviour behaviour)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_behaviour = std::move(behaviour);
 }
 
 std::vector<std::string> TestService::Requests() const
@@ -109,7 +109,7 @@ void TestService::Handle(int client)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(request);
-        behaviour = m_behaviour;
+        behaviour = m_behaviours[std::min(m_requests.size(), m_behaviours.size()) - 1];
     }
     if (!behaviour.first.empty())
         (void)!send(client, behaviour.first.data(), behaviour.first.size(), MSG_NOSIGNAL);

@@ -24,6 +24,8 @@ struct Behaviour {
 class TestService {
 public:
     explicit TestService(Behaviour behaviour, int port = 0);
+    // One behaviour per connection, in order; the last one then stays.
+    explicit TestService(std::vector<Behaviour> behaviours, int port = 0);
     ~TestService();
     TestService(const TestService&) = delete;
     TestService& operator=(const TestService&) = delete;
@@ -31,7 +33,6 @@ public:
     bool ok() const { return m_listener >= 0; }
     int port() const { return m_port; }
     std::string Url(const std::string& path = "/getip.php") const;
-    void SetBehaviour(Behaviour behaviour);
     std::vector<std::string> Requests() const;
 
 private:
@@ -44,7 +45,7 @@ private:
     int m_wake[2] = {-1, -1};
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_mutex;
-    Behaviour m_behaviour;
+    std::vector<Behaviour> m_behaviours;
     std::vector<std::string> m_requests;
     std::thread m_thread;
 };
