@@ -15,8 +15,11 @@ void VelInfoFrame::FetchPublicAddress()
     velinfo::AddressLookupOptions options;
     options.onHeaders = [this] { m_addressCtrl->SetValue(wxString()); };
     options.keepAlive = [&self] {
+        // Dispatch rather than Yield: a Yield already under way further up
+        // would make ours return at once and freeze the window.
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-            loop->Yield(true);
+            for (int i = 0; i < 100 && loop->Pending(); ++i)
+                loop->Dispatch();
         return self && !self->m_closeRequested;
     };
 

@@ -76,8 +76,10 @@ private:
     {
         auto step = std::move(m_steps.front().second);
         m_steps.pop_front();
-        step();
+        // The next step is due on time even when this one ends up running
+        // the start-up refresh inside it (the simulator dispatches events).
         Schedule();
+        step();
     }
 
     std::deque<std::pair<int, std::function<void()>>> m_steps;
