@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "info/address_lookup.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/test_service.h"
 

@@ -5,6 +5,7 @@
 #include <wx/init.h>
 
 #include "info/game_location.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -18,7 +18,10 @@ wxString FromWindows1250(const char* bytes, std::size_t count)
         wchar_t wide[2] = {};
         const char one[2] = {bytes[i], '\0'};
         const size_t n = cp1250.ToWChar(wide, 2, one, 1);
-        text += (n == 1 && wide[0] != 0) ? wxUniChar(wide[0]) : wxUniChar(0xFFFD);
+        // The code page leaves five bytes undefined; some converters fail on
+        // them, Windows maps them to C1 controls. Either way: U+FFFD.
+        const bool defined = n == 1 && !(wide[0] == 0 || (wide[0] >= 0x80 && wide[0] <= 0x9F));
+        text += defined ? wxUniChar(wide[0]) : wxUniChar(0xFFFD);
     }
     return text;
 }
