@@ -148,7 +148,8 @@ bool ReadEscaped(const std::string& line, std::size_t& pos, char end, std::strin
     return false;
 }
 
-// A line of system.reg, read with a bound so that a file without line ends
+// The lines of system.reg, read in large blocks (the file is megabytes long
+// and read at start-up), each line bounded so that a file without line ends
 // cannot take all the memory. Overlong lines come back flagged.
 class LineReader {
 public:
@@ -165,18 +166,29 @@ public:
     {
         line.clear();
         overlong = false;
-        if (!m_file)
-            return false;
-        int c;
         bool any = false;
-        while ((c = std::getc(m_file)) != EOF) {
+        for (;;) {
+            if (m_pos == m_end) {
+                if (!m_file || std::feof(m_file) || std::ferror(m_file))
+                    break;
+                m_end = std::fread(m_block, 1, sizeof m_block, m_file);
+                m_pos = 0;
+                if (m_end == 0)
+                    break;
+            }
             any = true;
-            if (c == '\n')
-                break;
-            if (line.size() < kMaxLine)
-                line += static_cast<char>(c);
+            const char* start = m_block + m_pos;
+            const char* newline = static_cast<const char*>(std::memchr(start, '\n', m_end - m_pos));
+            const std::size_t n = newline ? static_cast<std::size_t>(newline - start) : m_end - m_pos;
+            if (line.size() + n <= kMaxLine)
+                line.append(start, n);
             else
                 overlong = true;
+            m_pos += n;
+            if (newline) {
+                ++m_pos;
+                break;
+            }
         }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -186,6 +198,9 @@ public:
 private:
     static constexpr std::size_t kMaxLine = 64 * 1024;
     std::FILE* m_file;
+    char m_block[64 * 1024];
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
 };
 
 struct Value {
@@ -194,31 +209,40 @@ struct Value {
     std::string data;
 };
 
-// Finds the section of `key` in system.reg and collects its values.
-bool LoadKey(const std::string& file, const std::string& key, std::vector<Value>& values)
+// Reads system.reg once and collects the values of those of `keys` that it
+// holds. Returns the index of the first of `keys` found, or -1.
+int LoadKeys(const std::string& file, const std::vector<std::string>& keys,
+             std::vector<std::vector<Value>>& values)
 {
+    values.assign(keys.size(), {});
+    std::vector<bool> found(keys.size(), false);
     LineReader reader(file);
     std::string line;
     bool overlong = false;
-    bool inKey = false;
+    int current = -1;  // the wanted key whose section this is
     while (reader.Next(line, overlong)) {
-        if (overlong)
+        if (overlong || line.empty())
             continue;
-        if (!line.empty() && line[0] == '[') {
-            if (inKey)
-                return true;  // a key appears only once
+        if (line[0] == '[') {
+            current = -1;
             std::size_t pos = 1;
             std::string name;
-            inKey = ReadEscaped(line, pos, ']', name) && EqualsIgnoringCase(name, key);
+            if (!ReadEscaped(line, pos, ']', name))
+                continue;
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                if (!found[k] && EqualsIgnoringCase(name, keys[k])) {
+                    current = static_cast<int>(k);
+                    found[k] = true;  // a key appears only once
+                }
             continue;
         }
-        if (!inKey)
+        if (current < 0)
             continue;
         Value value;
         std::size_t pos = 0;
         if (line.compare(0, 2, "@=") == 0) {
             pos = 2;  // the key's default value has no name
-        } else if (!line.empty() && line[0] == '"') {
+        } else if (line[0] == '"') {
             pos = 1;
             if (!ReadEscaped(line, pos, '"', value.name) || pos >= line.size() || line[pos] != '=')
                 continue;
@@ -236,9 +260,12 @@ bool LoadKey(const std::string& file, const std::string& key, std::vector<Value>
         } else {
             value.type = RegValueType::Other;
         }
-        values.push_back(std::move(value));
+        values[static_cast<std::size_t>(current)].push_back(std::move(value));
     }
-    return inKey;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (found[k])
+            return static_cast<int>(k);
+    return -1;
 }
 
 }  // namespace
@@ -267,14 +294,13 @@ bool RegistryKey::Open(const char* path)
         views.push_back(software + "Wow6432Node\\" + plain.substr(software.size()));
     views.push_back(plain);
 
-    for (const std::string& key : views) {
-        auto handle = std::make_unique<Handle>();
-        if (LoadKey(file, key, handle->values)) {
-            m_handle = std::move(handle);
-            return true;
-        }
-    }
-    return false;
+    std::vector<std::vector<Value>> values;
+    const int found = LoadKeys(file, views, values);
+    if (found < 0)
+        return false;
+    m_handle = std::make_unique<Handle>();
+    m_handle->values = std::move(values[static_cast<std::size_t>(found)]);
+    return true;
 }
 
 bool RegistryKey::QueryValue(const char* name, char* buffer, std::size_t size,

@@ -1,0 +1,83 @@
+// The address lookup against the floor of a raw-socket HTTP/1.0 GET to the
+// same loopback service, and the key read of a real-sized nwncdkey.ini.
+#include <string>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "info/address_lookup.h"
+#include "info/cd_key.h"
+#include "support/temp_dir.h"
+#include "support/test_service.h"
+
+namespace {
+
+using velinfo::testing::Behaviour;
+using velinfo::testing::HttpReply;
+using velinfo::testing::TestService;
+
+TestService& Service()
+{
+    static TestService service(Behaviour{HttpReply("HTTP/1.0 200 OK", "Content-Type: text/plain\r\n", "203.0.113.7")});
+    return service;
+}
+
+// The floor: connect, send the same request, read until the service closes.
+std::string RawGet(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET /getip.php HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                    "\r\nUser-Agent: wxWidgets 2.x\r\n\r\n";
+        send(fd, request.data(), request.size(), 0);
+        char buffer[1024];
+        ssize_t n;
+        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+            reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    const std::size_t body = reply.find("\r\n\r\n");
+    return body == std::string::npos ? std::string() : reply.substr(body + 4, 64);
+}
+
+void RawSocketGet(benchmark::State& state)
+{
+    const int port = Service().port();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RawGet(port));
+}
+BENCHMARK(RawSocketGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void AddressLookup(benchmark::State& state)
+{
+    const std::string url = Service().Url();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(velinfo::LookUpPublicAddress(url));
+}
+BENCHMARK(AddressLookup)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void KeyRead(benchmark::State& state)
+{
+    // A key file as the game writes it: a few sections, the key lines.
+    static velinfo::testing::TempDir dir;
+    dir.Write("nwncdkey.ini",
+              "[CDKEY]\r\nKey1=ABCDE-FGHIJ-KLMNO-PQRST\r\nKey2=UVWXY-ZABCD-EFGHI-JKLMN\r\n"
+              "Key3=OPQRS-TUVWX-YZABC-DEFGH\r\n\r\n[Language]\r\nLang=0\r\n");
+    const wxString folder = dir.path().string();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(velinfo::ReadPublicKey(folder));
+}
+BENCHMARK(KeyRead)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
