@@ -15,13 +15,19 @@ def stats(values):
     return statistics.median(values), min(values), max(values)
 
 
-def startup(program):
-    out = subprocess.run([probe, str(runs), "700", program], capture_output=True, text=True, check=True).stdout
-    rows = [line.split() for line in out.splitlines() if line.strip()]
-    mapped = [float(r[0]) for r in rows if float(r[0]) >= 0]
-    rss = [int(r[1]) / 1024 for r in rows if int(r[1]) > 0]
-    if len(mapped) != runs:
-        sys.exit(f"bench: {program} did not map its window every time")
+def startup(programs):
+    """Interleaves the programs run by run, so that a noisy moment of the
+    machine falls on all of them alike."""
+    mapped = {p: [] for p in programs}
+    rss = {p: [] for p in programs}
+    for _ in range(runs):
+        for program in programs:
+            out = subprocess.run([probe, "1", "700", program], capture_output=True, text=True, check=True).stdout
+            ms, kb = out.split()
+            if float(ms) < 0:
+                sys.exit(f"bench: {program} did not map its window")
+            mapped[program].append(float(ms))
+            rss[program].append(int(kb) / 1024)
     return mapped, rss
 
 
@@ -37,7 +43,7 @@ def fields_filled():
 
 def micro():
     out = subprocess.run([os.path.join(build, "bench", "micro_bench"), "--benchmark_format=json",
-                          f"--benchmark_repetitions={max(runs, 3)}",
+                          f"--benchmark_repetitions={max(runs, 3)}", "--benchmark_enable_random_interleaving=true",
                           "--benchmark_min_time=0.05" if runs < 20 else "--benchmark_min_time=0.2"],
                          capture_output=True, text=True, check=True).stdout
     results = {}
@@ -47,8 +53,11 @@ def micro():
     return results
 
 
-bare_map, bare_rss = startup(os.path.join(build, "bench", "bare_frame"))
-vel_map, vel_rss = startup(os.path.join(build, "velinfo"))
+programs = [os.path.join(build, "bench", "bare_frame"), os.path.join(build, "bench", "widgets_frame"),
+            os.path.join(build, "velinfo")]
+mapped, rss = startup(programs)
+(bare_map, widgets_map, vel_map), (bare_rss, widgets_rss, vel_rss) = \
+    [mapped[p] for p in programs], [rss[p] for p in programs]
 filled = fields_filled()
 m = micro()
 lookup, raw, key = m["AddressLookup"], m["RawSocketGet"], m["KeyRead"]
@@ -67,13 +76,17 @@ def row(name, mine, mine_unit, base, base_name, target):
 
 
 row("start to window mapped", vel_map, "ms", bare_map, "bare wxFrame", "≤ 1.1×")
+row("start to window mapped", vel_map, "ms", widgets_map, "same widgets, no readers", "—")
 row("peak RSS after the start-up refresh", vel_rss, "MiB", bare_rss, "bare wxFrame", "≤ 1.1×")
+row("peak RSS after the start-up refresh", vel_rss, "MiB", widgets_rss, "same widgets, no readers", "—")
 row("address lookup, loopback", lookup, "µs", raw, "raw-socket GET", "≤ 1.5×")
 row("key read, nwncdkey.ini", key, "µs", None, "—", "≤ 50 µs")
 floor = statistics.median(vel_map) + 100 + statistics.median(lookup) / 1000
 row("start to both fields filled", filled, "ms", floor, "mapped + 100 ms timer + one lookup", "—")
 
-print(f"{runs} runs each; median (min–max).\n")
+mem_gib = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES") / 2**30
+print(f"{time.strftime('%Y-%m-%d')}, {os.cpu_count()} cores, {mem_gib:.0f} GiB; "
+      f"{runs} runs each; median (min–max).\n")
 print("| figure | velinfo | baseline | ratio | target |")
 print("|---|---|---|---|---|")
 print("\n".join(rows))

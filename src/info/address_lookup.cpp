@@ -119,11 +119,49 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     return t.body.size() >= kMaxBody ? 0 : size * count;
 }
 
-void GlobalInit()
-{
-    static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)done;
-}
+// The handles of one lookup. Setting them up costs about as much as the
+// whole exchange with a nearby service, so one pair is kept for the
+// program's lifetime and reset before each use; a lookup started while it is
+// in use (from inside keepAlive) gets a pair of its own.
+class Handles {
+public:
+    Handles()
+    {
+        static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        static std::unique_ptr<CURL, EasyDeleter> sharedEasy(initialised ? curl_easy_init() : nullptr);
+        static std::unique_ptr<CURLM, MultiDeleter> sharedMulti(initialised ? curl_multi_init() : nullptr);
+        static bool inUse = false;
+        if (!inUse && sharedEasy && sharedMulti) {
+            inUse = true;
+            m_inUse = &inUse;
+            m_easy = sharedEasy.get();
+            m_multi = sharedMulti.get();
+            curl_easy_reset(m_easy);
+        } else if (initialised) {
+            m_ownEasy.reset(curl_easy_init());
+            m_ownMulti.reset(curl_multi_init());
+            m_easy = m_ownEasy.get();
+            m_multi = m_ownMulti.get();
+        }
+    }
+    ~Handles()
+    {
+        if (m_inUse)
+            *m_inUse = false;
+    }
+    Handles(const Handles&) = delete;
+    Handles& operator=(const Handles&) = delete;
+
+    CURL* easy() const { return m_easy; }
+    CURLM* multi() const { return m_multi; }
+
+private:
+    CURL* m_easy = nullptr;
+    CURLM* m_multi = nullptr;
+    bool* m_inUse = nullptr;
+    std::unique_ptr<CURL, EasyDeleter> m_ownEasy;
+    std::unique_ptr<CURLM, MultiDeleter> m_ownMulti;
+};
 
 }  // namespace
 
@@ -139,19 +177,18 @@ wxString ReplyText(const char* bytes, std::size_t count)
 
 std::optional<wxString> LookUpPublicAddress(const std::string& url, const AddressLookupOptions& options)
 {
-    GlobalInit();
     Transfer t;
     t.options = &options;
 
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    const Handles handles;
     // No header of curl's own beyond Host and User-Agent.
     std::unique_ptr<curl_slist, ListDeleter> headers(curl_slist_append(nullptr, "Accept:"));
-    if (!easy || !multi || !headers) {
+    if (!handles.easy() || !handles.multi() || !headers) {
         t.Report();
         return std::nullopt;
     }
-    CURL* e = easy.get();
+    CURL* e = handles.easy();
+    CURLM* const multi = handles.multi();
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
@@ -170,7 +207,7 @@ std::optional<wxString> LookUpPublicAddress(const std::string& url, const Addres
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
 
-    Attached attached(multi.get(), e);
+    Attached attached(multi, e);
     if (!attached.ok()) {
         t.Report();
         return std::nullopt;
@@ -184,7 +221,7 @@ std::optional<wxString> LookUpPublicAddress(const std::string& url, const Addres
     const int slice = options.keepAlive ? 20 : 100;
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
             break;
         if (!running)
             break;
@@ -200,7 +237,7 @@ std::optional<wxString> LookUpPublicAddress(const std::string& url, const Addres
         }
         if (connected && now - t.lastData > options.dataTimeout)
             break;
-        curl_multi_poll(multi.get(), nullptr, 0, slice, nullptr);
+        curl_multi_poll(multi, nullptr, 0, slice, nullptr);
         if (options.keepAlive) {
             const Clock::time_point before = Clock::now();
             const bool goOn = options.keepAlive();
