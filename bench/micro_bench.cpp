@@ -2,10 +2,6 @@
 // same loopback service, and the key read of a real-sized nwncdkey.ini.
 #include <string>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -29,22 +25,10 @@ TestService& Service()
 // The floor: connect, send the same request, read until the service closes.
 std::string RawGet(int port)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string request = "GET /getip.php HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nUser-Agent: wxWidgets 2.x\r\n\r\n";
     std::string reply;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = "GET /getip.php HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                                    "\r\nUser-Agent: wxWidgets 2.x\r\n\r\n";
-        send(fd, request.data(), request.size(), 0);
-        char buffer[1024];
-        ssize_t n;
-        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
-            reply.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
+    velinfo::testing::ExchangeWithLoopback(port, request, reply);
     const std::size_t body = reply.find("\r\n\r\n");
     return body == std::string::npos ? std::string() : reply.substr(body + 4, 64);
 }

@@ -5,9 +5,6 @@
 #include <string>
 #include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,34 +196,22 @@ protected:
             waitpid(m_pid, nullptr, 0);
         }
     }
-    bool Reachable() const { return !Exchange("").empty() || m_connected; }
+    bool Reachable() const
+    {
+        std::string ignored;
+        return velinfo::testing::ExchangeWithLoopback(m_port, "", ignored);
+    }
 
     // Sends `request` over a fresh connection and returns all of the reply.
     std::string Exchange(const std::string& request) const
     {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(m_port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         std::string reply;
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            m_connected = true;
-            if (!request.empty()) {
-                (void)!send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-                char buffer[4096];
-                ssize_t n;
-                while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
-                    reply.append(buffer, static_cast<std::size_t>(n));
-            }
-        }
-        close(fd);
+        velinfo::testing::ExchangeWithLoopback(m_port, request, reply);
         return reply;
     }
 
     int m_port = 0;
     pid_t m_pid = -1;
-    mutable bool m_connected = false;
 };
 
 TEST_F(PhpService, AnswersWithTheCallersAddress)

@@ -17,6 +17,26 @@ std::string HttpReply(const std::string& status, const std::string& headers, con
     return status + "\r\n" + headers + "\r\n" + body;
 }
 
+bool ExchangeWithLoopback(int port, const std::string& request, std::string& reply)
+{
+    reply.clear();
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (connected && !request.empty()) {
+        (void)!send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+            reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return connected;
+}
+
 TestService::TestService(Behaviour behaviour, int port)
     : TestService(std::vector<Behaviour>{std::move(behaviour)}, port)
 {

@@ -50,6 +50,10 @@ private:
     std::thread m_thread;
 };
 
+// Connects to 127.0.0.1:port, sends `request` (if any), reads until the peer
+// closes. Returns false when the connection could not be made.
+bool ExchangeWithLoopback(int port, const std::string& request, std::string& reply);
+
 // An HTTP reply with the given status line, headers and body.
 std::string HttpReply(const std::string& status, const std::string& headers, const std::string& body);
 
