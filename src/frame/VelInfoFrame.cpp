@@ -80,8 +80,7 @@ void VelInfoFrame::ArrangeControls(wxStaticText* const labels[3])
     SetSize(FromDIP(wxSize(400, 150)));
     const wxSize client = GetClientSize();
     if (client.x < layout.minClientSize.x || client.y < layout.minClientSize.y)
-        SetClientSize(layout.minClientSize.x > client.x ? layout.minClientSize.x : client.x,
-                      layout.minClientSize.y > client.y ? layout.minClientSize.y : client.y);
+        SetClientSize(std::max(client.x, layout.minClientSize.x), std::max(client.y, layout.minClientSize.y));
     SetSizeHints(GetSize(), GetSize());
 }
 

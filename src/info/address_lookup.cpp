@@ -1,5 +1,6 @@
 #include "info/address_lookup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -202,6 +203,9 @@ std::optional<wxString> LookUpPublicAddress(const std::string& url, const Addres
     // The address a game server sees is the IPv4 one.
     curl_easy_setopt(e, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A new connection for every lookup, as HTTP/1.0 means it.
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeaderLine);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
