@@ -316,18 +316,25 @@ void EarlyCloseScenario(Steps& steps)
     });
 }
 
-// The start-up refresh fills the key field; F5 after a change of folder
-// reads the key file there.
+// The start-up refresh fills the key field; a folder typed into the folder
+// field and F5 read the key file there.
 void KeyRefreshScenario(Steps& steps)
 {
     steps.Then(500, [] {
         const Window w = Inspect();
         CHECK_EQ(w.fields[1]->GetValue(), wxString("BDFHJLNP"));
         CHECK(g_messages.empty());
-        w.fields[0]->SetValue(EnvText("VELINFO_TEST_OTHER_FOLDER"));
         ClickInto(w.fields[0]);
     });
-    steps.Then(300, [] { PressKey(WXK_F5); })
+    steps.Then(300, [] {
+        Inspect().fields[0]->SelectAll();
+        wxUIActionSimulator sim;
+        sim.Text(EnvText("VELINFO_TEST_OTHER_FOLDER").utf8_str());
+    });
+    steps.Then(500, [] {
+        CHECK_EQ(Inspect().fields[0]->GetValue(), EnvText("VELINFO_TEST_OTHER_FOLDER"));
+        PressKey(WXK_F5);
+    })
         .Then(300, [] {
             CHECK_EQ(Inspect().fields[1]->GetValue(), wxString("YWUSQOMK"));
             CHECK(g_messages.empty());
