@@ -64,6 +64,16 @@ public:
         return *this;
     }
 
+    // Waits (up to `timeoutMs`) until `ready` holds, then runs `step`; a
+    // wait in vain fails the scenario.
+    Steps& ThenWhen(std::function<bool()> ready, std::function<void()> step, int timeoutMs = 10000)
+    {
+        m_steps.push_back({50, [this, ready, step, timeoutMs] {
+                               Poll(ready, step, wxGetLocalTimeMillis() + timeoutMs);
+                           }});
+        return *this;
+    }
+
     void Start() { Schedule(); }
 
 private:
@@ -71,6 +81,17 @@ private:
     {
         if (!m_steps.empty())
             m_timer.StartOnce(m_steps.front().first > 0 ? m_steps.front().first : 1);
+    }
+    void Poll(std::function<bool()> ready, std::function<void()> step, wxLongLong deadline)
+    {
+        if (!ready() && wxGetLocalTimeMillis() < deadline) {
+            m_steps.push_front({50, [this, ready, step, deadline] { Poll(ready, step, deadline); }});
+            m_timer.StartOnce(50);
+            return;
+        }
+        if (!ready())
+            Fail(__FILE__, __LINE__, "waited in vain");
+        step();
     }
     void RunNext()
     {
@@ -331,12 +352,9 @@ void KeyRefreshScenario(Steps& steps)
         wxUIActionSimulator sim;
         sim.Text(EnvText("VELINFO_TEST_OTHER_FOLDER").utf8_str());
     });
-    steps.Then(500, [] {
-        CHECK_EQ(Inspect().fields[0]->GetValue(), EnvText("VELINFO_TEST_OTHER_FOLDER"));
-        PressKey(WXK_F5);
-    })
-        .Then(300, [] {
-            CHECK_EQ(Inspect().fields[1]->GetValue(), wxString("YWUSQOMK"));
+    steps.ThenWhen([] { return Inspect().fields[0]->GetValue() == EnvText("VELINFO_TEST_OTHER_FOLDER"); },
+                   [] { PressKey(WXK_F5); })
+        .ThenWhen([] { return Inspect().fields[1]->GetValue() == "YWUSQOMK"; }, [] {
             CHECK(g_messages.empty());
             Done();
             PressKey(WXK_ESCAPE);
