@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "info/address_lookup.h"
-#include "info/cd_key.h"
+#include "net/address_lookup.h"
+#include "game/cd_key.h"
 #include "support/temp_dir.h"
 #include "support/test_service.h"
 

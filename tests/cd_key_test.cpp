@@ -1,10 +1,11 @@
 // The public CD key from nwncdkey.ini.
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "info/cd_key.h"
+#include "game/cd_key.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -20,6 +21,7 @@ struct Case {
     std::string file;
     const char* expected;  // UTF-8, or kMissing
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class CdKeyFileTest : public ::testing::TestWithParam<Case> {};
 

@@ -4,7 +4,8 @@
 #include <wx/weakref.h>
 
 #include "frame/VelInfoFrame.h"
-#include "info/address_lookup.h"
+#include "net/address_lookup.h"
+#include "net/service_url.h"
 
 // The window stays alive while the service is asked: between short waits the
 // lookup hands the pending events to the event loop. A refresh that arrives

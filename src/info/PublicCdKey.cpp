@@ -2,7 +2,7 @@
 
 #include "frame/VelInfoFrame.h"
 #include "frame/texts.h"
-#include "info/cd_key.h"
+#include "game/cd_key.h"
 
 // On failure the key field keeps the key it showed before.
 void VelInfoFrame::ReadPublicCdKey()

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "info/cd_key.h"
+#include "game/cd_key.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,5 +1,5 @@
-// Any bytes as a Wine prefix's system.reg: "not found" or a value, never a
-// crash or a hang.
+// Any bytes as a Wine prefix's system.reg: a key or none, never a crash or
+// a hang.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -7,23 +7,23 @@
 
 #include <unistd.h>
 
-#include "info/game_location.h"
+#include "platform/unix/system_reg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string prefix = [] {
+    static const std::string file = [] {
         char pattern[] = "/tmp/velinfo-fuzz-XXXXXX";
         const char* dir = mkdtemp(pattern);
         if (!dir)
             std::abort();
-        setenv("WINEPREFIX", dir, 1);
-        return std::string(dir);
+        return std::string(dir) + "/system.reg";
     }();
-    std::FILE* file = std::fopen((prefix + "/system.reg").c_str(), "wb");
-    if (!file)
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out)
         std::abort();
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    velinfo::FindGameLocation();
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+    velinfo::wine::LoadFirstKey(file, {"Software\\Wow6432Node\\BioWare\\NWN\\Neverwinter",
+                                       "Software\\BioWare\\NWN\\Neverwinter"});
     return 0;
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "info/game_location.h"
+#include "game/game_location.h"
 
 namespace {
 

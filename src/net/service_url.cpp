@@ -1,4 +1,4 @@
-#include "info/address_lookup.h"
+#include "net/service_url.h"
 
 // Built in, chosen when the program is built (VELINFO_SERVICE_URL).
 const char* velinfo::ServiceUrl() { return VELINFO_SERVICE_URL; }

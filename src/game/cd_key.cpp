@@ -1,10 +1,9 @@
-#include "info/cd_key.h"
+#include "game/cd_key.h"
 
 #include <cstring>
 
-#include <wx/crt.h>
-
-#include "info/cp1250.h"
+#include "base/text.h"
+#include "platform/file.h"
 
 namespace velinfo {
 
@@ -19,29 +18,28 @@ void Wipe(void* data, std::size_t size)
         *p++ = 0;
 }
 
-// The key file, open for reading with a stdio buffer of our own, so that the
-// copy stdio makes of the file can be wiped as well.
+// The key file, open for reading in text mode with a stdio buffer of our
+// own, so that the copy stdio makes of the file can be wiped as well.
 class KeyFile {
 public:
-    explicit KeyFile(const wxString& name) : m_file(wxFopen(name, "r"))
+    explicit KeyFile(const wxString& name) : m_file(OpenOutsideFile(name, FileMode::Text))
     {
         if (m_file)
-            std::setvbuf(m_file, m_buffer, _IOFBF, sizeof m_buffer);
+            std::setvbuf(m_file.get(), m_buffer, _IOFBF, sizeof m_buffer);
     }
     ~KeyFile()
     {
-        if (m_file)
-            std::fclose(m_file);
+        m_file.reset();
         Wipe(m_buffer, sizeof m_buffer);
     }
     KeyFile(const KeyFile&) = delete;
     KeyFile& operator=(const KeyFile&) = delete;
 
-    std::FILE* get() const { return m_file; }
+    std::FILE* get() const { return m_file.get(); }
 
 private:
     char m_buffer[1024];
-    std::FILE* m_file;
+    FilePtr m_file;
 };
 
 constexpr char kPrefix[] = "Key1=";

@@ -32,7 +32,4 @@ std::optional<wxString> LookUpPublicAddress(const std::string& url,
 // as UTF-8 where it is valid UTF-8, else a Windows-1250 character per byte.
 wxString ReplyText(const char* bytes, std::size_t count);
 
-// The address service this program was built against.
-const char* ServiceUrl();
-
 }  // namespace velinfo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <wx/string.h>
+
+namespace velinfo {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Far more than any file the program reads (a big Wine prefix's system.reg
+// is a few MB); a larger one is not what it claims to be.
+inline constexpr std::uint64_t kMaxOutsideFileSize = 64u << 20;
+
+enum class FileMode { Binary, Text };
+
+// Every file the program reads belongs to someone else: the game, Wine,
+// Steam, the user's typing. It is opened only when it is a regular file of
+// at most kMaxOutsideFileSize bytes, without ever blocking: a FIFO, a device
+// or a folder under a key file's name is treated as no file at all.
+// `Text` reads line ends as the C library's text mode does.
+FilePtr OpenOutsideFile(const wxString& name, FileMode mode);
+// The same for a name in the file system's own bytes.
+FilePtr OpenOutsideFile(const std::string& nativeName, FileMode mode);
+
+}  // namespace velinfo

@@ -1,0 +1,234 @@
+#include "platform/unix/system_reg.h"
+
+#include <cstring>
+
+#include "base/text.h"
+#include "platform/file.h"
+
+namespace velinfo::wine {
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Turns the UTF-16 units of escapes into UTF-8, pairing surrogates; a lone
+// surrogate becomes U+FFFD.
+class Utf16Sink {
+public:
+    explicit Utf16Sink(std::string& out) : m_out(out) {}
+
+    void Unit(char32_t unit)
+    {
+        if (m_high && unit >= 0xDC00 && unit <= 0xDFFF) {
+            AppendUtf8(m_out, 0x10000 + ((m_high - 0xD800) << 10) + (unit - 0xDC00));
+            m_high = 0;
+            return;
+        }
+        Flush();
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            m_high = unit;
+        else
+            AppendUtf8(m_out, unit >= 0xDC00 && unit <= 0xDFFF ? 0xFFFD : unit);
+    }
+    void Byte(char c)
+    {
+        Flush();
+        m_out += c;
+    }
+    void Flush()
+    {
+        if (m_high)
+            AppendUtf8(m_out, 0xFFFD);
+        m_high = 0;
+    }
+
+private:
+    std::string& m_out;
+    char32_t m_high = 0;  // a high surrogate waiting for its pair
+};
+
+// The unit of a \x escape (up to four hex digits) or an octal one (up to
+// three digits), read from `pos`; `first` is the character after the
+// backslash.
+char32_t NumericEscape(std::string_view line, std::size_t& pos, char first)
+{
+    char32_t unit = 0;
+    if (first == 'x') {
+        int digits = 0;
+        for (; digits < 4 && pos < line.size() && HexDigit(line[pos]) >= 0; ++digits)
+            unit = unit * 16 + static_cast<char32_t>(HexDigit(line[pos++]));
+        return digits ? unit : U'x';  // "\x" alone stands for an x
+    }
+    unit = static_cast<char32_t>(first - '0');
+    for (int digits = 1; digits < 3 && pos < line.size() && line[pos] >= '0' && line[pos] <= '7'; ++digits)
+        unit = unit * 8 + static_cast<char32_t>(line[pos++] - '0');
+    return unit;
+}
+
+char32_t ControlEscape(char c)
+{
+    switch (c) {
+    case 'a': return 7;
+    case 'b': return 8;
+    case 'e': return 27;
+    case 'f': return 12;
+    case 'n': return 10;
+    case 'r': return 13;
+    case 't': return 9;
+    case 'v': return 11;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+bool ReadEscaped(std::string_view line, std::size_t& pos, char end, std::string& out)
+{
+    Utf16Sink sink(out);
+    while (pos < line.size()) {
+        const char c = line[pos++];
+        if (c == end) {
+            sink.Flush();
+            return true;
+        }
+        if (c != '\\') {
+            sink.Byte(c);
+            continue;
+        }
+        if (pos >= line.size())
+            break;
+        const char e = line[pos++];
+        if (const char32_t control = ControlEscape(e))
+            sink.Unit(control);
+        else if (e == 'x' || (e >= '0' && e <= '7'))
+            sink.Unit(NumericEscape(line, pos, e));
+        else
+            sink.Byte(e);  // \\, \" and anything unknown stand for themselves
+    }
+    return false;
+}
+
+std::optional<std::string> SectionName(std::string_view line)
+{
+    if (line.empty() || line[0] != '[')
+        return std::nullopt;
+    std::size_t pos = 1;
+    std::string name;
+    if (!ReadEscaped(line, pos, ']', name))
+        return std::nullopt;
+    return name;
+}
+
+std::optional<RegValue> ValueLine(std::string_view line)
+{
+    RegValue value;
+    std::size_t pos = 0;
+    if (line.substr(0, 2) == "@=") {
+        pos = 2;
+    } else if (!line.empty() && line[0] == '"') {
+        pos = 1;
+        if (!ReadEscaped(line, pos, '"', value.name) || pos >= line.size() || line[pos] != '=')
+            return std::nullopt;
+        ++pos;
+    } else {
+        return std::nullopt;
+    }
+    // str(2):, hex:, dword: and the rest are other types.
+    if (pos < line.size() && line[pos] == '"') {
+        ++pos;
+        if (!ReadEscaped(line, pos, '"', value.data))
+            return std::nullopt;
+        value.isString = true;
+    }
+    return value;
+}
+
+bool LineReader::Fill()
+{
+    // The open checked the size; this also bounds a file that grows.
+    if (!m_file || m_total >= kMaxOutsideFileSize || std::feof(m_file) || std::ferror(m_file))
+        return false;
+    m_end = std::fread(m_block, 1, sizeof m_block, m_file);
+    m_pos = 0;
+    m_total += m_end;
+    return m_end > 0;
+}
+
+bool LineReader::Next(std::string_view& line, bool& overlong)
+{
+    overlong = false;
+    m_long.clear();
+    bool any = false;
+    for (;;) {
+        if (m_pos == m_end && !Fill())
+            break;
+        any = true;
+        const char* start = m_block + m_pos;
+        const std::size_t left = m_end - m_pos;
+        const char* newline = static_cast<const char*>(std::memchr(start, '\n', left));
+        const std::size_t n = newline ? static_cast<std::size_t>(newline - start) : left;
+        m_pos += newline ? n + 1 : n;
+        if (newline && m_long.empty() && !overlong) {
+            line = std::string_view(start, n);  // the usual case: no copy
+            break;
+        }
+        if (m_long.size() + n <= kMaxLine)
+            m_long.append(start, n);
+        else
+            overlong = true;
+        if (newline) {
+            line = m_long;
+            break;
+        }
+        line = m_long;
+    }
+    if (overlong)
+        line = {};
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return any;
+}
+
+std::optional<FoundKey> LoadFirstKey(const std::string& file, const std::vector<std::string>& keys)
+{
+    const FilePtr input = OpenOutsideFile(file, FileMode::Binary);
+    if (!input)
+        return std::nullopt;
+    std::vector<std::vector<RegValue>> values(keys.size());
+    std::vector<bool> found(keys.size(), false);
+    LineReader reader(input.get());
+    std::string_view line;
+    bool overlong = false;
+    std::vector<RegValue>* current = nullptr;  // the wanted key whose section this is
+    while (reader.Next(line, overlong)) {
+        if (overlong || line.empty())
+            continue;
+        if (line[0] == '[') {
+            current = nullptr;
+            const std::optional<std::string> name = SectionName(line);
+            for (std::size_t k = 0; name && k < keys.size(); ++k)
+                if (!found[k] && EqualsNoCase(*name, keys[k])) {
+                    current = &values[k];
+                    found[k] = true;  // a key appears only once
+                }
+        } else if (current) {
+            if (std::optional<RegValue> value = ValueLine(line))
+                current->push_back(std::move(*value));
+        }
+    }
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (found[k])
+            return FoundKey{k, std::move(values[k])};
+    return std::nullopt;
+}
+
+}  // namespace velinfo::wine

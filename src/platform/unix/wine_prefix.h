@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+// A Wine prefix: the folder that holds one Windows installation's registry
+// files and, under dosdevices/, the links that map its drive letters.
+namespace velinfo::wine {
+
+// The home folder: $HOME, else the user database's entry. Empty if none.
+std::string HomeFolder();
+
+// The prefix Wine itself uses by default: $WINEPREFIX, else ~/.wine.
+std::string DefaultPrefix();
+
+// Turns a folder as the prefix's registry stores it (UTF-8) into the text of
+// a folder on this system: a drive-letter path is mapped through the
+// prefix's dosdevices link; anything else is kept as stored.
+wxString LocalFolder(const std::string& prefix, const std::string& stored);
+
+}  // namespace velinfo::wine
