@@ -64,6 +64,60 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"zero_byte_ends_the_key_text", std::string("Key1=ABCDE-FGHIJ\0-KLMNO-PQRST\n", 30), kMissing}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The Enhanced Edition's cdkey.ini, read only where nwncdkey.ini cannot be
+// opened.
+const std::string kEnhancedKey = "HUHAQ-NMPXX-HTDFJ-WFELW-YL7NG-6W4UV-DTV7P";
+const char* kEnhancedPublic = "UANPXTFW";
+const char* kNoFile = nullptr;
+
+struct IniCase {
+    const char* name;
+    std::string cdkeyIni;
+    const char* nwncdkeyIni;  // beside it, or kNoFile
+    const char* expected;     // UTF-8, or kMissing
+};
+void PrintTo(const IniCase& c, std::ostream* os) { *os << c.name; }
+
+class CdKeyIniTest : public ::testing::TestWithParam<IniCase> {};
+
+TEST_P(CdKeyIniTest, PublicKey)
+{
+    const IniCase& c = GetParam();
+    TempDir dir;
+    dir.Write("cdkey.ini", c.cdkeyIni);
+    if (c.nwncdkeyIni != kNoFile)
+        dir.Write("nwncdkey.ini", c.nwncdkeyIni);
+    const std::optional<wxString> key = velinfo::ReadPublicKey(dir.path().string());
+    if (c.expected == kMissing)
+        EXPECT_FALSE(key.has_value()) << key->utf8_string();
+    else
+        EXPECT_EQ(key.value_or("(missing)").utf8_string(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CdKeyIniTest,
+    ::testing::Values(
+        IniCase{"as_the_game_writes_it", "[NWN1]\nYourKey=" + kEnhancedKey + "\n", kNoFile, kEnhancedPublic},
+        IniCase{"crlf", "[NWN1]\r\nYourKey=" + kEnhancedKey + "\r\n", kNoFile, kEnhancedPublic},
+        IniCase{"other_sections_first",
+                "[Settings]\nYourKey=ZYXWV-UTSRQ-PONML-KJIHG\n[NWN1]\nOther=1\nYourKey=" + kEnhancedKey + "\n",
+                kNoFile, kEnhancedPublic},
+        IniCase{"a_later_section_is_not_read", "[NWN1]\nOther=1\n[NWN2]\nYourKey=" + kEnhancedKey + "\n", kNoFile,
+                kMissing},
+        IniCase{"empty_until_the_multiplayer_screen_is_opened", "[NWN1]\nYourKey=\n", kNoFile, kMissing},
+        IniCase{"first_key_line_only_even_if_empty", "[NWN1]\nYourKey=\nYourKey=" + kEnhancedKey + "\n", kNoFile,
+                kMissing},
+        IniCase{"short_key", "[NWN1]\nYourKey=HUHAQ-NMPXX-HTDFJ-\n", kNoFile, kMissing},
+        IniCase{"section_and_prefix_as_written", "[nwn1]\nYourKey=" + kEnhancedKey + "\n[NWN1]\nyourkey=" + kEnhancedKey + "\n",
+                kNoFile, kMissing},
+        IniCase{"prefix_inside_a_long_line_is_no_key_line",
+                "[NWN1]\nComment=" + std::string(119, 'x') + "YourKey=" + kEnhancedKey + "\n", kNoFile, kMissing},
+        IniCase{"nwncdkey_ini_beside_it_wins", "[NWN1]\nYourKey=" + kEnhancedKey + "\n",
+                "[CDKEY]\nKey1=ABCDE-FGHIJ-KLMNO-PQRST\n", kPublic},
+        IniCase{"even_when_nwncdkey_ini_has_no_key", "[NWN1]\nYourKey=" + kEnhancedKey + "\n", "[CDKEY]\n",
+                kMissing}),
+    [](const ::testing::TestParamInfo<IniCase>& info) { return std::string(info.param.name); });
+
 TEST(CdKeyFolder, FolderTextUsedAsItStands)
 {
     TempDir dir;

@@ -73,9 +73,22 @@ std::optional<wxString> PublicKeyFromLine(char* key)
     return FromWindows1250(publicKey, sizeof publicKey);
 }
 
+// A section header line of cdkey.ini, "[NWN1]" as written, with nothing but
+// white space or a line end after it.
+bool IsSection(const char* chunk, const char* header)
+{
+    const std::size_t n = std::strlen(header);
+    if (std::strncmp(chunk, header, n) != 0)
+        return false;
+    for (const char* p = chunk + n; *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n')
+            return false;
+    return true;
+}
+
 }  // namespace
 
-std::optional<wxString> PublicKeyFromFile(std::FILE* file)
+std::optional<wxString> PublicKeyFromNwnCdKeyIni(std::FILE* file)
 {
     // 127 bytes a read, as fgets with 128 gives them: a longer line comes in
     // several chunks, and a chunk must begin with the prefix to count.
@@ -92,14 +105,46 @@ std::optional<wxString> PublicKeyFromFile(std::FILE* file)
     return result;
 }
 
+std::optional<wxString> PublicKeyFromCdKeyIni(std::FILE* file)
+{
+    constexpr char kKeyPrefix[] = "YourKey=";
+    constexpr std::size_t kKeyPrefixLength = sizeof kKeyPrefix - 1;
+    // The same chunks as the original game's file; here only a chunk that
+    // begins a line counts, since sections matter.
+    char chunk[128];
+    std::optional<wxString> result;
+    bool atLineStart = true;
+    bool inGameSection = false;
+    while (std::fgets(chunk, sizeof chunk, file)) {
+        const std::size_t length = std::strlen(chunk);
+        const bool beginsLine = atLineStart;
+        atLineStart = length > 0 && chunk[length - 1] == '\n';
+        if (!beginsLine)
+            continue;
+        if (chunk[0] == '[') {
+            inGameSection = IsSection(chunk, "[NWN1]");
+        } else if (inGameSection && std::strncmp(chunk, kKeyPrefix, kKeyPrefixLength) == 0) {
+            // Only the first key line of the section counts, usable or not:
+            // the game leaves it empty until its multiplayer screen is opened.
+            result = PublicKeyFromLine(chunk + kKeyPrefixLength);
+            break;
+        }
+    }
+    Wipe(chunk, sizeof chunk);
+    return result;
+}
+
 std::optional<wxString> ReadPublicKey(const wxString& folder)
 {
     // The separator is added whatever the folder text ends with, and the
     // name goes to the open call as it stands.
-    const KeyFile file(wxString::Format("%s/nwncdkey.ini", folder));
-    if (!file.get())
+    if (const KeyFile original(wxString::Format("%s/nwncdkey.ini", folder)); original.get())
+        return PublicKeyFromNwnCdKeyIni(original.get());
+    // The Enhanced Edition keeps its key in its user folder, in cdkey.ini.
+    const KeyFile enhanced(wxString::Format("%s/cdkey.ini", folder));
+    if (!enhanced.get())
         return std::nullopt;
-    return PublicKeyFromFile(file.get());
+    return PublicKeyFromCdKeyIni(enhanced.get());
 }
 
 }  // namespace velinfo

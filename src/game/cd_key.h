@@ -7,12 +7,15 @@
 
 namespace velinfo {
 
-// The player's public CD key: eight characters of the first "Key1=" line of
-// nwncdkey.ini in `folder` (the folder text as the user sees it), or nothing
-// when the file or a usable first key line is missing.
+// The player's public CD key from the key file in `folder` (the folder text
+// as the user sees it), or nothing when no usable key is found there: the
+// first "Key1=" line of the original game's nwncdkey.ini, or, only where
+// that file cannot be opened, the first "YourKey=" line of the [NWN1]
+// section of the Enhanced Edition's cdkey.ini.
 std::optional<wxString> ReadPublicKey(const wxString& folder);
 
-// The same, from an open key file.
-std::optional<wxString> PublicKeyFromFile(std::FILE* file);
+// The same, from an open nwncdkey.ini or cdkey.ini.
+std::optional<wxString> PublicKeyFromNwnCdKeyIni(std::FILE* file);
+std::optional<wxString> PublicKeyFromCdKeyIni(std::FILE* file);
 
 }  // namespace velinfo

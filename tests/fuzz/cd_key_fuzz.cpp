@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::FILE* file = size ? fmemopen(const_cast<uint8_t*>(data), size, "r") : std::tmpfile();
     if (!file)
         return 0;
-    const auto key = velinfo::PublicKeyFromFile(file);
+    const auto key = velinfo::PublicKeyFromNwnCdKeyIni(file);
     std::fclose(file);
     if (key && key->length() != 8)
         std::abort();

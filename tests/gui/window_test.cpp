@@ -12,142 +12,177 @@
 
 namespace {
 
+using velinfo::testing::Behaviour;
 using velinfo::testing::ChildResult;
+using velinfo::testing::HttpReply;
 using velinfo::testing::RunChild;
 using velinfo::testing::TempDir;
+using velinfo::testing::TestService;
+using Env = std::map<std::string, std::string>;
 
 std::string g_self;
 
-// A Wine prefix that records C:\NWN, with a key file there.
-struct GamePrefix {
-    TempDir dir;
-    GamePrefix()
+// A home whose default Wine prefix records the original game in C:\NWN,
+// with its key file there; and what the window must show for it.
+struct GameHome {
+    TempDir home;
+    GameHome()
     {
-        dir.Write("system.reg",
-                  "WINE REGISTRY Version 2\n\n[Software\\\\BioWare\\\\NWN\\\\Neverwinter] 1\n"
-                  "\"Location\"=\"C:\\\\NWN\"\n");
-        dir.Write("drive_c/NWN/nwncdkey.ini", "[CDKEY]\nKey1=ABCDE-FGHIJ-KLMNO-PQRST\n");
-        std::filesystem::create_directories(dir.path() / "dosdevices");
-        std::filesystem::create_directory_symlink("../drive_c", dir.path() / "dosdevices" / "c:");
+        home.Write(".wine/system.reg", R"(WINE REGISTRY Version 2
+
+[Software\\BioWare\\NWN\\Neverwinter] 1
+"Location"="C:\\NWN"
+)");
+        home.Write(".wine/drive_c/NWN/nwncdkey.ini", "[CDKEY]\nKey1=ABCDE-FGHIJ-KLMNO-PQRST\n");
+        std::filesystem::create_directories(home.path() / ".wine/dosdevices");
+        std::filesystem::create_directory_symlink("../drive_c", home.path() / ".wine/dosdevices/c:");
     }
-    std::string Folder() const { return std::filesystem::canonical(dir.path()).string() + "/drive_c/NWN"; }
+    Env Expected() const
+    {
+        return {{"HOME", home.path().string()},
+                {"VELINFO_TEST_EXPECTED_PATH", std::filesystem::canonical(home.path()).string() + "/.wine/drive_c/NWN"},
+                {"VELINFO_TEST_EXPECTED_KEY", "BDFHJLNP"}};
+    }
 };
 
-ChildResult RunWindow(const std::string& scenario, const std::vector<std::string>& args,
-                      std::map<std::string, std::string> env = {}, int timeoutMs = 20000)
+// Another folder with a key file, typed in by the user.
+struct OtherKeyFolder {
+    TempDir dir;
+    OtherKeyFolder() { dir.Write("nwncdkey.ini", "Key1=ZYXWV-UTSRQ-PONML-KJIHG\r\n"); }
+    Env Expected() const
+    {
+        return {{"VELINFO_TEST_OTHER_FOLDER", dir.path().string()}, {"VELINFO_TEST_OTHER_KEY", "YWUSQOMK"}};
+    }
+};
+
+Env operator+(Env a, const Env& b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+ChildResult RunWindow(const std::string& scenario, Env env, const std::vector<std::string>& args = {},
+                      int timeoutMs = 20000)
 {
     env["VELINFO_TEST_SCENARIO"] = scenario;
+    env["WINEPREFIX"] = "";  // the home's own ~/.wine, as for most players
+    env.emplace("XDG_DATA_HOME", "");
     return RunChild(g_self, args, env, timeoutMs);
 }
 
+// One failure per bad run, with the child's output once.
 void ExpectCleanRun(const ChildResult& r)
 {
-    EXPECT_FALSE(r.timedOut) << r.output;
-    EXPECT_EQ(r.signal, 0) << r.output;
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(r.output.find("FAIL"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("SCENARIO DONE"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("ERROR: AddressSanitizer"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("runtime error:"), std::string::npos) << r.output;
+    std::string problems;
+    const auto expect = [&problems](bool ok, const char* what) {
+        if (!ok)
+            problems += std::string(problems.empty() ? "" : ", ") + what;
+    };
+    expect(!r.timedOut, "timed out");
+    expect(r.signal == 0, "ended by a signal");
+    expect(r.exitCode == 0, "exit status not 0");
+    expect(r.output.find("FAIL") == std::string::npos, "a check failed");
+    expect(r.output.find("SCENARIO DONE") != std::string::npos, "did not reach its last step");
+    expect(r.output.find("ERROR: AddressSanitizer") == std::string::npos, "AddressSanitizer report");
+    expect(r.output.find("runtime error:") == std::string::npos, "UBSan report");
+    if (!problems.empty())
+        ADD_FAILURE() << problems << "; its output:\n" << r.output;
 }
 
 TEST(Window, LayoutTextsAndMenuAndEscEndsWithStatusZero)
 {
-    GamePrefix prefix;
+    GameHome game;
     // Arguments of every kind are accepted and ignored.
-    const ChildResult r = RunWindow("layout", {"--help", "--bogus", "-v", "some file"},
-                                    {{"WINEPREFIX", prefix.dir.path().string()},
-                                     {"VELINFO_TEST_EXPECTED_PATH", prefix.Folder()}});
-    ExpectCleanRun(r);
+    ExpectCleanRun(RunWindow("layout", game.Expected(), {"--help", "--bogus", "-v", "some file"}));
 }
 
-TEST(Window, LayoutWithoutAGameEntry)
+TEST(Window, LayoutWithoutAGameAnywhere)
 {
     TempDir empty;
-    const ChildResult r = RunWindow("layout", {}, {{"WINEPREFIX", empty.path().string()},
-                                                  {"VELINFO_TEST_EXPECTED_PATH", "not found"}});
-    ExpectCleanRun(r);
+    ExpectCleanRun(RunWindow("layout", {{"HOME", empty.path().string()}, {"VELINFO_TEST_EXPECTED_PATH", "not found"}}));
+}
+
+TEST(Window, EnhancedEditionHomeFillsFolderAndKeyAtStartUp)
+{
+    TempDir home;
+    home.Write(".local/share/Neverwinter Nights/cdkey.ini",
+               "[NWN1]\r\nYourKey=HUHAQ-NMPXX-HTDFJ-WFELW-YL7NG-6W4UV-DTV7P\r\n");
+    ExpectCleanRun(RunWindow("startup-fields",
+                             {{"HOME", home.path().string()},
+                              {"VELINFO_TEST_EXPECTED_PATH", home.path().string() + "/.local/share/Neverwinter Nights"},
+                              {"VELINFO_TEST_EXPECTED_KEY", "UANPXTFW"}}));
 }
 
 TEST(Window, KeysReachTheirCommandsAndExitItemEnds)
 {
-    GamePrefix prefix;
-    ExpectCleanRun(RunWindow("keys", {}, {{"WINEPREFIX", prefix.dir.path().string()}}));
+    GameHome game;
+    ExpectCleanRun(RunWindow("keys", game.Expected()));
 }
 
 TEST(Window, RefreshShowsThePublicKey)
 {
-    GamePrefix prefix;
-    TempDir other;
-    other.Write("nwncdkey.ini", "Key1=ZYXWV-UTSRQ-PONML-KJIHG\r\n");
-    ExpectCleanRun(RunWindow("key-refresh", {}, {{"WINEPREFIX", prefix.dir.path().string()},
-                                                 {"VELINFO_TEST_OTHER_FOLDER", other.path().string()}}));
+    GameHome game;
+    OtherKeyFolder other;
+    ExpectCleanRun(RunWindow("key-refresh", game.Expected() + other.Expected()));
 }
 
 TEST(Window, MissingKeyShowsTheMessageAndKeepsTheKey)
 {
-    GamePrefix prefix;
-    TempDir other;  // no key file
-    ExpectCleanRun(RunWindow("key-missing", {}, {{"WINEPREFIX", prefix.dir.path().string()},
-                                                 {"VELINFO_TEST_OTHER_FOLDER", other.path().string()}}));
+    GameHome game;
+    TempDir noKey;
+    ExpectCleanRun(RunWindow("key-missing", game.Expected() + Env{{"VELINFO_TEST_OTHER_FOLDER", noKey.path().string()}}));
 }
 
-using velinfo::testing::Behaviour;
-using velinfo::testing::HttpReply;
-using velinfo::testing::TestService;
-
-const std::string kReply = HttpReply("HTTP/1.0 200 OK", "Content-Type: text/plain\r\n", "203.0.113.7");
+const std::string kAddress = "203.0.113.7";
+const std::string kReply = HttpReply("HTTP/1.0 200 OK", "Content-Type: text/plain\r\n", kAddress);
+const Env kExpectedAddress = {{"VELINFO_TEST_EXPECTED_ADDRESS", kAddress}};
 
 TEST(Window, StartupRefreshFillsBothFields)
 {
-    GamePrefix prefix;
+    GameHome game;
     TestService service(Behaviour{kReply}, VELINFO_TEST_SERVICE_PORT);
     ASSERT_TRUE(service.ok());
-    ExpectCleanRun(RunWindow("address-startup", {}, {{"WINEPREFIX", prefix.dir.path().string()},
-                                                     {"VELINFO_TEST_EXPECTED_ADDRESS", "203.0.113.7"}}));
+    ExpectCleanRun(RunWindow("address-startup", game.Expected() + kExpectedAddress));
     EXPECT_EQ(service.Requests().size(), 1u);
 }
 
 TEST(Window, SlowReplyKeepsTheWindowAliveAndIgnoresRefreshes)
 {
-    GamePrefix prefix;
+    GameHome game;
     TestService service(Behaviour{"", 2000, kReply}, VELINFO_TEST_SERVICE_PORT);
     ASSERT_TRUE(service.ok());
-    ExpectCleanRun(RunWindow("address-slow", {}, {{"WINEPREFIX", prefix.dir.path().string()},
-                                                  {"VELINFO_TEST_EXPECTED_ADDRESS", "203.0.113.7"}}));
+    ExpectCleanRun(RunWindow("address-slow", game.Expected() + kExpectedAddress));
     EXPECT_EQ(service.Requests().size(), 1u);  // the two F5 presses asked nothing
 }
 
 TEST(Window, EscDuringASlowReplyEndsAtOnce)
 {
-    GamePrefix prefix;
+    GameHome game;
     TestService service(Behaviour{"", 30000, kReply}, VELINFO_TEST_SERVICE_PORT);
     ASSERT_TRUE(service.ok());
-    const ChildResult r = RunWindow("address-esc", {}, {{"WINEPREFIX", prefix.dir.path().string()}});
+    const ChildResult r = RunWindow("address-esc", game.Expected());
     ExpectCleanRun(r);
     EXPECT_LT(r.seconds, 5.0);
 }
 
 TEST(Window, SecondRefreshEmptiesTheFieldOnlyWhenItsReplyIsIn)
 {
-    GamePrefix prefix;
+    GameHome game;
     TestService service(std::vector<Behaviour>{{kReply}, {"", 1000, HttpReply("HTTP/1.0 500 Oops", "", "")}},
                         VELINFO_TEST_SERVICE_PORT);
     ASSERT_TRUE(service.ok());
-    ExpectCleanRun(RunWindow("address-second", {}, {{"WINEPREFIX", prefix.dir.path().string()}}));
+    ExpectCleanRun(RunWindow("address-second", game.Expected() + kExpectedAddress));
 }
 
 // A close at any moment of start-up, also just as the first refresh comes
 // due, ends the program cleanly.
 TEST(Window, EarlyCloseNeverCrashes)
 {
-    GamePrefix prefix;
+    GameHome game;
     for (int round = 0; round < 2; ++round) {
         for (int ms : {0, 30, 60, 85, 90, 95, 98, 100, 102, 105, 110, 150}) {
             SCOPED_TRACE("close after " + std::to_string(ms) + " ms");
-            ExpectCleanRun(RunWindow("early-close", {},
-                                     {{"WINEPREFIX", prefix.dir.path().string()},
-                                      {"VELINFO_TEST_CLOSE_MS", std::to_string(ms)}}));
+            ExpectCleanRun(RunWindow("early-close", game.Expected() + Env{{"VELINFO_TEST_CLOSE_MS", std::to_string(ms)}}));
         }
     }
 }

@@ -198,6 +198,82 @@ bool LineReader::Next(std::string_view& line, bool& overlong)
     return any;
 }
 
+namespace {
+
+// The key as it stands between the brackets of its section line when it
+// needs no escape but for its backslashes, as a registry path mostly does.
+std::string EscapedKey(const std::string& key)
+{
+    std::string escaped;
+    for (char c : key) {
+        if (c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+bool IsSection(std::string_view line, const std::string& escapedKey)
+{
+    return line.size() > escapedKey.size() + 1 && line[escapedKey.size() + 1] == ']' &&
+           EqualsNoCase(line.substr(1, escapedKey.size()), escapedKey);
+}
+
+// Whether the section name in `line` holds an escape other than "\\".
+bool HasOtherEscapes(std::string_view line)
+{
+    for (std::size_t i = 1; i + 1 < line.size() && line[i] != ']'; ++i)
+        if (line[i] == '\\' && line[++i] != '\\')
+            return true;
+    return false;
+}
+
+// Which of `keys` the section `line` opens, if any. Compared as written
+// first, which settles all but the lines that carry other escapes: a
+// system.reg has thousands of sections, and most are passed over here.
+std::optional<std::size_t> SectionKey(std::string_view line, const std::vector<std::string>& keys,
+                                      const std::vector<std::string>& escapedKeys)
+{
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (IsSection(line, escapedKeys[k]))
+            return k;
+    if (!HasOtherEscapes(line))
+        return std::nullopt;
+    const std::optional<std::string> name = SectionName(line);
+    for (std::size_t k = 0; name && k < keys.size(); ++k)
+        if (EqualsNoCase(*name, keys[k]))
+            return k;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool LineReader::NextSection(std::string_view& line, bool& overlong)
+{
+    // Most lines of a system.reg are values of keys nobody asked for: jump
+    // from one '[' to the next instead of going line by line.
+    for (;;) {
+        if (m_pos == m_end) {
+            const bool lineStart = m_end == 0 || m_block[m_end - 1] == '\n';
+            if (!Fill())
+                return false;
+            if (lineStart && m_block[0] == '[')
+                return Next(line, overlong);
+            m_pos = 0;
+        }
+        const char* start = m_block + m_pos;
+        const char* bracket = static_cast<const char*>(std::memchr(start, '[', m_end - m_pos));
+        if (!bracket) {
+            m_pos = m_end;
+            continue;
+        }
+        m_pos = static_cast<std::size_t>(bracket - m_block);
+        if (m_pos > 0 && m_block[m_pos - 1] == '\n')
+            return Next(line, overlong);
+        ++m_pos;
+    }
+}
+
 std::optional<FoundKey> LoadFirstKey(const std::string& file, const std::vector<std::string>& keys)
 {
     const FilePtr input = OpenOutsideFile(file, FileMode::Binary);
@@ -205,21 +281,23 @@ std::optional<FoundKey> LoadFirstKey(const std::string& file, const std::vector<
         return std::nullopt;
     std::vector<std::vector<RegValue>> values(keys.size());
     std::vector<bool> found(keys.size(), false);
+    std::vector<std::string> escaped;
+    for (const std::string& key : keys)
+        escaped.push_back(EscapedKey(key));
     LineReader reader(input.get());
     std::string_view line;
     bool overlong = false;
     std::vector<RegValue>* current = nullptr;  // the wanted key whose section this is
-    while (reader.Next(line, overlong)) {
+    while (current ? reader.Next(line, overlong) : reader.NextSection(line, overlong)) {
         if (overlong || line.empty())
             continue;
         if (line[0] == '[') {
             current = nullptr;
-            const std::optional<std::string> name = SectionName(line);
-            for (std::size_t k = 0; name && k < keys.size(); ++k)
-                if (!found[k] && EqualsNoCase(*name, keys[k])) {
-                    current = &values[k];
-                    found[k] = true;  // a key appears only once
-                }
+            const std::optional<std::size_t> k = SectionKey(line, keys, escaped);
+            if (k && !found[*k]) {
+                current = &values[*k];
+                found[*k] = true;  // a key appears only once
+            }
         } else if (current) {
             if (std::optional<RegValue> value = ValueLine(line))
                 current->push_back(std::move(*value));

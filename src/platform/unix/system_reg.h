@@ -45,6 +45,8 @@ public:
 
     // False at the end of the file. `line` stays valid until the next call.
     bool Next(std::string_view& line, bool& overlong);
+    // The same for the next line that begins with '[', from a line start.
+    bool NextSection(std::string_view& line, bool& overlong);
 
 private:
     bool Fill();

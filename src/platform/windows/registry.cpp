@@ -19,7 +19,7 @@ RegistryKey::~RegistryKey() = default;
 bool RegistryKey::Open(const char* path)
 {
     m_handle.reset();
-    const wxString name(path);
+    const wxString name = wxString::FromUTF8(path);
     // The game is a 32-bit program: a 64-bit build must look where it wrote.
     // The wide functions give the text whole whatever the system's code page.
     for (REGSAM view : {REGSAM(KEY_WOW64_32KEY), REGSAM(0)}) {
@@ -43,7 +43,7 @@ std::optional<wxString> RegistryKey::StringValue(const char* name) const
     wchar_t buffer[512] = {};
     DWORD type = 0;
     DWORD bytes = sizeof buffer;
-    if (RegQueryValueExW(m_handle->key, wxString(name).wc_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer),
+    if (RegQueryValueExW(m_handle->key, wxString::FromUTF8(name).wc_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer),
                          &bytes) != ERROR_SUCCESS ||
         type != REG_SZ)
         return std::nullopt;

@@ -1,0 +1,26 @@
+#include "platform/folders.h"
+
+#include <memory>
+
+#include <shlobj.h>
+#include <windows.h>
+
+namespace velinfo {
+
+namespace {
+
+struct TaskMemFree {
+    void operator()(wchar_t* p) const { CoTaskMemFree(p); }
+};
+
+}  // namespace
+
+wxString UserGameFilesRoot()
+{
+    PWSTR raw = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &raw);
+    const std::unique_ptr<wchar_t, TaskMemFree> path(raw);
+    return SUCCEEDED(result) && path ? wxString(path.get()) : wxString();
+}
+
+}  // namespace velinfo

@@ -1,0 +1,100 @@
+#pragma once
+
+// What the window scenarios are written with: steps run from the real
+// program's event loop, checks that report instead of aborting, and a
+// recorder that answers every message box.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include <deque>
+
+class VelInfoFrame;
+class wxStaticText;
+class wxTextCtrl;
+class wxWindow;
+
+namespace velinfo::gui {
+
+// Prints "FAIL file:line: what"; the parent test reads it.
+void Fail(const char* file, int line, const std::string& what);
+
+inline std::string Describe(const wxString& s) { return s.utf8_string(); }
+template <typename T>
+std::string Describe(const T& v)
+{
+    return std::to_string(v);
+}
+
+#define CHECK(cond) \
+    do { \
+        if (!(cond)) \
+            ::velinfo::gui::Fail(__FILE__, __LINE__, #cond); \
+    } while (0)
+#define CHECK_EQ(a, b) \
+    do { \
+        const auto& va = (a); \
+        const auto& vb = (b); \
+        if (!(va == vb)) \
+            ::velinfo::gui::Fail(__FILE__, __LINE__, std::string(#a " == " #b ": '") + \
+                                                         ::velinfo::gui::Describe(va) + "' vs '" + \
+                                                         ::velinfo::gui::Describe(vb) + "'"); \
+    } while (0)
+
+// Steps run one after another from the event loop, each after its delay.
+class Steps : public wxEvtHandler {
+public:
+    Steps();
+    Steps& Then(int delayMs, std::function<void()> step);
+    // Waits (up to `timeoutMs`) until `ready` holds, then runs `step`; a
+    // wait in vain fails the scenario.
+    Steps& ThenWhen(std::function<bool()> ready, std::function<void()> step, int timeoutMs = 10000);
+    void Start();
+
+private:
+    void Schedule();
+    void Poll(std::function<bool()> ready, std::function<void()> step, wxLongLong deadline);
+    void RunNext();
+
+    std::deque<std::pair<int, std::function<void()>>> m_steps;
+    wxTimer m_timer{this};
+};
+
+// The window as the user sees it: fields and labels top to bottom.
+struct Window {
+    VelInfoFrame* frame = nullptr;
+    std::vector<wxTextCtrl*> fields;
+    std::vector<wxStaticText*> labels;
+};
+Window Inspect();
+
+// The scenario's last step has run.
+void Done();
+
+// Clicks into a field, so that simulated keys reach the window.
+void ClickInto(wxWindow* window);
+void PressKey(int key);
+// What the menu item with `id` sends.
+void SendCommand(int id);
+// A value the parent test passed in the environment, as text.
+wxString EnvText(const char* name);
+
+// Every modal message box is answered with OK at once and noted here.
+struct Message {
+    wxString caption, text;
+    long style;
+    wxWindow* parent;
+};
+const std::vector<Message>& Messages();
+void ClearMessages();
+// The shared message box: caption, one OK button, no icon, the window as parent.
+void CheckMessage(const Message& m, const wxString& text);
+
+using Scenario = std::function<void(Steps&)>;
+
+}  // namespace velinfo::gui
