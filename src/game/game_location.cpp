@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "base/text.h"
 #include "game/places.h"
@@ -24,7 +25,10 @@ bool HoldsKeyFile(const wxString& folder)
 }
 
 // The Enhanced Edition's user folder below a folder of per-user files.
-wxString EnhancedEditionFolder(const wxString& root) { return root + "/Neverwinter Nights"; }
+wxString EnhancedEditionFolder(const wxString& root)
+{
+    return root + wxFileName::GetPathSeparator() + "Neverwinter Nights";
+}
 
 // The original game's registry entry in another Wine prefix: a folder that
 // holds its key file, or nothing.

@@ -1,5 +1,6 @@
 // The game folder from the real Windows registry (run in a throwaway Wine
 // prefix by scripts/test-windows: it writes HKEY_LOCAL_MACHINE).
+#include <cstdio>
 #include <string>
 
 #include <windows.h>
@@ -59,7 +60,7 @@ TEST_P(WindowsRegistryTest, GameLocation)
     const Case& c = GetParam();
     SetKey(KEY_WOW64_32KEY, c.view32);
     SetKey(KEY_WOW64_64KEY, c.view64);
-    EXPECT_EQ(velinfo::FindGameLocation().utf8_string(), c.expected);
+    EXPECT_EQ(velinfo::FindGameLocation().value_or("not found").utf8_string(), c.expected);
     SetKey(KEY_WOW64_32KEY, nullptr);
     SetKey(KEY_WOW64_64KEY, nullptr);
 }
@@ -80,5 +81,97 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"value_too_long", nullptr, &kTooLong, "not found"},
                       Case{"stored_without_terminator", nullptr, &kUnterminated, "E:\\NWN"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A Czech folder shows whole and its key is read whatever the system's code
+// page: the scripts run this in a Central European and a Western prefix.
+TEST(WindowsRegistry, CzechFolderWholeInAnyCodePage)
+{
+    const std::wstring folder = L"C:\\Hry\\NWN \u010ce\u0161tina";
+    CreateDirectoryW(L"C:\\Hry", nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    if (FILE* key = _wfopen((folder + L"\\nwncdkey.ini").c_str(), L"wb")) {
+        std::fputs("[CDKEY]\r\nKey1=ABCDE-FGHIJ-KLMNO-PQRST\r\n", key);
+        std::fclose(key);
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\BioWare\\NWN\\Neverwinter", 0, nullptr, 0,
+                              KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"Location", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                   static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+
+    const wxString found = velinfo::FindGameLocation().value_or("not found");
+    EXPECT_EQ(found.utf8_string(), "C:\\Hry\\NWN \xC4\x8Ce\xC5\xA1tina") << "code page " << GetACP();
+    EXPECT_EQ(velinfo::ReadPublicKey(found).value_or("(none)"), "BDFHJLNP");
+    SetKey(KEY_WOW64_32KEY, nullptr);
+}
+
+// Where no BioWare entry is, GOG's entry for the original game is used, and
+// only one whose folder holds the key file.
+TEST(WindowsRegistry, GogEntryOfTheOriginalGame)
+{
+    const auto gog = [](const char* id, const char* name, const char* path) {
+        HKEY key = nullptr;
+        const std::string sub = std::string("Software\\GOG.com\\Games\\") + id;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, sub.c_str(), 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, "gameName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name), DWORD(strlen(name) + 1));
+        RegSetValueExA(key, "path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), DWORD(strlen(path) + 1));
+        RegCloseKey(key);
+    };
+    SetKey(KEY_WOW64_32KEY, nullptr);
+    SetKey(KEY_WOW64_64KEY, nullptr);
+    CreateDirectoryA("C:\\GOG Games", nullptr);
+    CreateDirectoryA("C:\\GOG Games\\NWN Diamond", nullptr);
+    CreateDirectoryA("C:\\GOG Games\\Empty", nullptr);
+    if (FILE* key = fopen("C:\\GOG Games\\NWN Diamond\\nwncdkey.ini", "wb")) {
+        std::fputs("[CDKEY]\r\nKey1=ABCDE-FGHIJ-KLMNO-PQRST\r\n", key);
+        std::fclose(key);
+    }
+    gog("1097893768", "Baldur's Gate", "C:\\GOG Games\\NWN Diamond");
+    gog("1207658890", "Neverwinter Nights Diamond Edition", "C:\\GOG Games\\Empty");
+    gog("1207658891", "Neverwinter Nights Diamond Edition", "C:\\GOG Games\\NWN Diamond");
+    const wxString found = velinfo::FindGameLocation().value_or("not found");
+    EXPECT_EQ(found, "C:\\GOG Games\\NWN Diamond");
+    EXPECT_EQ(velinfo::ReadPublicKey(found).value_or("(none)"), "BDFHJLNP");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\GOG.com");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\GOG.com");
+}
+
+// The Enhanced Edition's user folder is found through the Documents known
+// folder, also when the user moved it (to OneDrive, say).
+TEST(WindowsRegistry, EnhancedEditionInAMovedDocumentsFolder)
+{
+    SetKey(KEY_WOW64_32KEY, nullptr);
+    SetKey(KEY_WOW64_64KEY, nullptr);
+    HKEY shell = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER,
+                            "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", 0,
+                            KEY_READ | KEY_WRITE, &shell),
+              ERROR_SUCCESS);
+    char old[MAX_PATH] = {};
+    DWORD oldSize = sizeof old - 1, oldType = 0;
+    const bool hadOld = RegQueryValueExA(shell, "Personal", nullptr, &oldType, reinterpret_cast<BYTE*>(old),
+                                         &oldSize) == ERROR_SUCCESS;
+    const char moved[] = "C:\\OneDrive\\Dokumenty";
+    RegSetValueExA(shell, "Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(moved), sizeof moved);
+    CreateDirectoryA("C:\\OneDrive", nullptr);
+    CreateDirectoryA(moved, nullptr);
+    CreateDirectoryA("C:\\OneDrive\\Dokumenty\\Neverwinter Nights", nullptr);
+    if (FILE* key = fopen("C:\\OneDrive\\Dokumenty\\Neverwinter Nights\\cdkey.ini", "wb")) {
+        std::fputs("[NWN1]\r\nYourKey=HUHAQ-NMPXX-HTDFJ-WFELW-YL7NG-6W4UV-DTV7P\r\n", key);
+        std::fclose(key);
+    }
+    const wxString found = velinfo::FindGameLocation().value_or("not found");
+    if (hadOld)
+        RegSetValueExA(shell, "Personal", 0, oldType, reinterpret_cast<const BYTE*>(old), oldSize);
+    else
+        RegDeleteValueA(shell, "Personal");
+    RegCloseKey(shell);
+    EXPECT_EQ(found, "C:\\OneDrive\\Dokumenty\\Neverwinter Nights");
+    EXPECT_EQ(velinfo::ReadPublicKey(found).value_or("(none)"), "UANPXTFW");
+}
 
 }  // namespace
