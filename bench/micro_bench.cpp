@@ -7,6 +7,7 @@
 
 #include "net/address_lookup.h"
 #include "game/cd_key.h"
+#include "game/game_location.h"
 #include "support/temp_dir.h"
 #include "support/test_service.h"
 
@@ -61,6 +62,15 @@ void KeyRead(benchmark::State& state)
         benchmark::DoNotOptimize(velinfo::ReadPublicKey(folder));
 }
 BENCHMARK(KeyRead)->Unit(benchmark::kMicrosecond);
+
+// The whole search, in the home scripts/bench points HOME at: every prefix
+// read before the game turns up in the last place.
+void GameSearch(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(velinfo::FindGameLocation());
+}
+BENCHMARK(GameSearch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -17,17 +17,18 @@ def stats(values):
 
 def startup(programs):
     """Interleaves the programs run by run, so that a noisy moment of the
-    machine falls on all of them alike."""
-    mapped = {p: [] for p in programs}
-    rss = {p: [] for p in programs}
+    machine falls on all of them alike. Each program is (name, path, env)."""
+    mapped = {p[0]: [] for p in programs}
+    rss = {p[0]: [] for p in programs}
     for _ in range(runs):
-        for program in programs:
-            out = subprocess.run([probe, "1", "700", program], capture_output=True, text=True, check=True).stdout
+        for name, program, env in programs:
+            out = subprocess.run([probe, "1", "700", program], capture_output=True, text=True, check=True,
+                                 env=env).stdout
             ms, kb = out.split()
             if float(ms) < 0:
-                sys.exit(f"bench: {program} did not map its window")
-            mapped[program].append(float(ms))
-            rss[program].append(int(kb) / 1024)
+                sys.exit(f"bench: {name} did not map its window")
+            mapped[name].append(float(ms))
+            rss[name].append(int(kb) / 1024)
     return mapped, rss
 
 
@@ -45,7 +46,7 @@ def micro():
     out = subprocess.run([os.path.join(build, "bench", "micro_bench"), "--benchmark_format=json",
                           f"--benchmark_repetitions={max(runs, 3)}", "--benchmark_enable_random_interleaving=true",
                           "--benchmark_min_time=0.05" if runs < 20 else "--benchmark_min_time=0.2"],
-                         capture_output=True, text=True, check=True).stdout
+                         capture_output=True, text=True, check=True, env=realistic).stdout
     results = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("run_type") == "iteration":
@@ -53,14 +54,29 @@ def micro():
     return results
 
 
-programs = [os.path.join(build, "bench", "bare_frame"), os.path.join(build, "bench", "widgets_frame"),
-            os.path.join(build, "velinfo")]
+def event_gaps():
+    """The window's longest pause between two handled events during a
+    lookup: a normal reply, and one whose service stalls for 2 s."""
+    out = subprocess.run([os.path.join(build, "bench", "event_gap_probe"), str(min(runs, 5))],
+                         capture_output=True, text=True, timeout=120).stdout.split()
+    return [float(out[0])], [float(out[1])]
+
+
+bench = os.path.join(build, "bench")
+plain = dict(os.environ)
+# A player's home where the search reads every prefix before it finds the game.
+realistic = dict(os.environ, HOME=os.environ["VELINFO_BENCH_HOME"], WINEPREFIX="", XDG_DATA_HOME="")
+programs = [("bare", os.path.join(bench, "bare_frame"), plain),
+            ("widgets", os.path.join(bench, "widgets_frame"), plain),
+            ("velinfo", os.path.join(build, "velinfo"), plain),
+            ("realistic", os.path.join(build, "velinfo"), realistic)]
 mapped, rss = startup(programs)
-(bare_map, widgets_map, vel_map), (bare_rss, widgets_rss, vel_rss) = \
-    [mapped[p] for p in programs], [rss[p] for p in programs]
+bare_map, widgets_map, vel_map, home_map = (mapped[p[0]] for p in programs)
+bare_rss, widgets_rss, vel_rss = rss["bare"], rss["widgets"], rss["velinfo"]
 filled = fields_filled()
 m = micro()
-lookup, raw, key = m["AddressLookup"], m["RawSocketGet"], m["KeyRead"]
+lookup, raw, key, search = m["AddressLookup"], m["RawSocketGet"], m["KeyRead"], m["GameSearch"]
+gap_normal, gap_stalled = event_gaps()
 
 rows = []
 
@@ -77,10 +93,15 @@ def row(name, mine, mine_unit, base, base_name, target):
 
 row("start to window mapped", vel_map, "ms", bare_map, "bare wxFrame", "≤ 1.1×")
 row("start to window mapped", vel_map, "ms", widgets_map, "same widgets, no readers", "—")
+row("start to window mapped, a realistic player's home", home_map, "ms", widgets_map, "same widgets, no readers",
+    "≤ 1.05×")
 row("peak RSS after the start-up refresh", vel_rss, "MiB", bare_rss, "bare wxFrame", "≤ 1.1×")
 row("peak RSS after the start-up refresh", vel_rss, "MiB", widgets_rss, "same widgets, no readers", "—")
 row("address lookup, loopback", lookup, "µs", raw, "raw-socket GET", "≤ 1.5×")
 row("key read, nwncdkey.ini", key, "µs", None, "—", "≤ 50 µs")
+row("search of a realistic player's home", [t / 1000 for t in search], "ms", None, "—", "—")
+row("longest pause of the window during a lookup, loopback", gap_normal, "ms", None, "—", "≤ 50 ms")
+row("longest pause of the window during a lookup, service stalls 2 s", gap_stalled, "ms", None, "—", "≤ 50 ms")
 floor = statistics.median(vel_map) + 100 + statistics.median(lookup) / 1000
 row("start to both fields filled", filled, "ms", floor, "mapped + 100 ms timer + one lookup", "—")
 

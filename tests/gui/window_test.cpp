@@ -1,6 +1,7 @@
 // The real window, driven in a child process per scenario: each scenario
 // ends the program as a user would, and the exit status is part of the check.
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -102,15 +103,52 @@ TEST(Window, LayoutWithoutAGameAnywhere)
     ExpectCleanRun(RunWindow("layout", {{"HOME", empty.path().string()}, {"VELINFO_TEST_EXPECTED_PATH", "not found"}}));
 }
 
-TEST(Window, EnhancedEditionHomeFillsFolderAndKeyAtStartUp)
+// Homes of each kind, with nothing else: the window opens with the game's
+// folder and its public key, and no message.
+TEST(Window, EveryKindOfHomeFillsFolderAndKeyAtStartUp)
 {
-    TempDir home;
-    home.Write(".local/share/Neverwinter Nights/cdkey.ini",
-               "[NWN1]\r\nYourKey=HUHAQ-NMPXX-HTDFJ-WFELW-YL7NG-6W4UV-DTV7P\r\n");
-    ExpectCleanRun(RunWindow("startup-fields",
-                             {{"HOME", home.path().string()},
-                              {"VELINFO_TEST_EXPECTED_PATH", home.path().string() + "/.local/share/Neverwinter Nights"},
-                              {"VELINFO_TEST_EXPECTED_KEY", "UANPXTFW"}}));
+    const std::string original = "[CDKEY]\r\nKey1=ABCDE-FGHIJ-KLMNO-PQRST\r\n";
+    const std::string enhanced = "[NWN1]\r\nYourKey=HUHAQ-NMPXX-HTDFJ-WFELW-YL7NG-6W4UV-DTV7P\r\n";
+    const auto originalIn = [&original](const TempDir& home, const std::string& prefix) {
+        home.Write(prefix + "/system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\BioWare\\\\NWN\\\\Neverwinter] 1\n"
+                                           "\"Location\"=\"C:\\\\NWN\"\n");
+        home.Write(prefix + "/drive_c/NWN/nwncdkey.ini", original);
+        std::filesystem::create_directories(home.path() / prefix / "dosdevices");
+        std::filesystem::create_directory_symlink("../drive_c", home.path() / prefix / "dosdevices/c:");
+    };
+    struct Kind {
+        const char* name;
+        std::function<void(const TempDir&)> build;
+        std::string folder;  // below the home
+        const char* key;
+    };
+    const std::string proton = ".steam/steam/steamapps/compatdata/704450/pfx";
+    const Kind kinds[] = {
+        {"Enhanced Edition", [&](const TempDir& h) { h.Write(".local/share/Neverwinter Nights/cdkey.ini", enhanced); },
+         ".local/share/Neverwinter Nights", "UANPXTFW"},
+        {"Enhanced Edition under Proton",
+         [&](const TempDir& h) {
+             h.Write(proton + "/system.reg", "WINE REGISTRY Version 2\n");
+             h.Write(proton + "/drive_c/users/steamuser/Documents/Neverwinter Nights/cdkey.ini", enhanced);
+         },
+         proton + "/drive_c/users/steamuser/Documents/Neverwinter Nights", "UANPXTFW"},
+        {"original game in Lutris",
+         [&](const TempDir& h) {
+             h.Write(".config/lutris/games/nwn.yml", "game:\n  prefix: ~/Games/nwn\n");
+             originalIn(h, "Games/nwn");
+         },
+         "Games/nwn/drive_c/NWN", "BDFHJLNP"},
+        {"original game in PlayOnLinux", [&](const TempDir& h) { originalIn(h, ".PlayOnLinux/wineprefix/NWN"); },
+         ".PlayOnLinux/wineprefix/NWN/drive_c/NWN", "BDFHJLNP"},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        TempDir home;
+        kind.build(home);
+        ExpectCleanRun(RunWindow("startup-fields", {{"HOME", home.path().string()},
+                                                    {"VELINFO_TEST_EXPECTED_PATH", (home.path() / kind.folder).string()},
+                                                    {"VELINFO_TEST_EXPECTED_KEY", kind.key}}));
+    }
 }
 
 TEST(Window, KeysReachTheirCommandsAndExitItemEnds)

@@ -1,12 +1,14 @@
 // The game folder from the real Windows registry (run in a throwaway Wine
 // prefix by scripts/test-windows: it writes HKEY_LOCAL_MACHINE).
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include "game/cd_key.h"
 #include "game/game_location.h"
 
 namespace {
@@ -102,7 +104,7 @@ TEST(WindowsRegistry, CzechFolderWholeInAnyCodePage)
     RegCloseKey(key);
 
     const wxString found = velinfo::FindGameLocation().value_or("not found");
-    EXPECT_EQ(found.utf8_string(), "C:\\Hry\\NWN \xC4\x8Ce\xC5\xA1tina") << "code page " << GetACP();
+    EXPECT_EQ(found.utf8_string(), "C:\\Hry\\NWN \xC4\x8C" "e\xC5\xA1tina") << "code page " << GetACP();
     EXPECT_EQ(velinfo::ReadPublicKey(found).value_or("(none)"), "BDFHJLNP");
     SetKey(KEY_WOW64_32KEY, nullptr);
 }
