@@ -16,6 +16,16 @@ const std::string kKey = "ABCDE-FGHIJ-KLMNO-PQRST";
 const char* kPublic = "BDFHJLNP";
 const char* kMissing = nullptr;
 
+// The public key a refresh finds in `dir`, checked against `expected`.
+void ExpectPublicKey(const TempDir& dir, const char* expected)
+{
+    const std::optional<wxString> key = velinfo::ReadPublicKey(dir.path().string());
+    if (expected == kMissing)
+        EXPECT_FALSE(key.has_value()) << key->utf8_string();
+    else
+        EXPECT_EQ(key.value_or("(missing)").utf8_string(), expected);
+}
+
 struct Case {
     const char* name;
     std::string file;
@@ -30,11 +40,7 @@ TEST_P(CdKeyFileTest, PublicKey)
     const Case& c = GetParam();
     TempDir dir;
     dir.Write("nwncdkey.ini", c.file);
-    const std::optional<wxString> key = velinfo::ReadPublicKey(dir.path().string());
-    if (c.expected == kMissing)
-        EXPECT_FALSE(key.has_value()) << key->utf8_string();
-    else
-        EXPECT_EQ(key.value_or("(missing)").utf8_string(), c.expected);
+    ExpectPublicKey(dir, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,11 +93,7 @@ TEST_P(CdKeyIniTest, PublicKey)
     dir.Write("cdkey.ini", c.cdkeyIni);
     if (c.nwncdkeyIni != kNoFile)
         dir.Write("nwncdkey.ini", c.nwncdkeyIni);
-    const std::optional<wxString> key = velinfo::ReadPublicKey(dir.path().string());
-    if (c.expected == kMissing)
-        EXPECT_FALSE(key.has_value()) << key->utf8_string();
-    else
-        EXPECT_EQ(key.value_or("(missing)").utf8_string(), c.expected);
+    ExpectPublicKey(dir, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
