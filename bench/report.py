@@ -36,7 +36,7 @@ def fields_filled():
     program = os.path.join(build, "bench", "fields_probe")
     times = []
     for _ in range(runs):
-        env = dict(os.environ, VELINFO_BENCH_T0_NS=str(time.clock_gettime_ns(time.CLOCK_MONOTONIC)))
+        env = dict(plain, VELINFO_BENCH_T0_NS=str(time.clock_gettime_ns(time.CLOCK_MONOTONIC)))
         out = subprocess.run([program], capture_output=True, text=True, env=env, timeout=30).stdout
         times.append(float(out.split()[0]))
     return times
@@ -58,14 +58,15 @@ def event_gaps():
     """The window's longest pause between two handled events during a
     lookup: a normal reply, and one whose service stalls for 2 s."""
     out = subprocess.run([os.path.join(build, "bench", "event_gap_probe"), str(min(runs, 5))],
-                         capture_output=True, text=True, timeout=120).stdout.split()
+                         capture_output=True, text=True, timeout=120, env=plain).stdout.split()
     return [float(out[0])], [float(out[1])]
 
 
 bench = os.path.join(build, "bench")
-plain = dict(os.environ)
-# A player's home where the search reads every prefix before it finds the game.
-realistic = dict(os.environ, HOME=os.environ["VELINFO_BENCH_HOME"], WINEPREFIX="", XDG_DATA_HOME="")
+# The game in the home's ~/.wine, or in a realistic player's home where the
+# search reads every prefix before it finds the game.
+plain = dict(os.environ, WINEPREFIX="", XDG_DATA_HOME="")
+realistic = dict(plain, HOME=os.environ["VELINFO_BENCH_HOME"])
 programs = [("bare", os.path.join(bench, "bare_frame"), plain),
             ("widgets", os.path.join(bench, "widgets_frame"), plain),
             ("velinfo", os.path.join(build, "velinfo"), plain),
@@ -95,6 +96,8 @@ row("start to window mapped", vel_map, "ms", bare_map, "bare wxFrame", "≤ 1.1�
 row("start to window mapped", vel_map, "ms", widgets_map, "same widgets, no readers", "—")
 row("start to window mapped, a realistic player's home", home_map, "ms", widgets_map, "same widgets, no readers",
     "≤ 1.05×")
+row("start to window mapped, a realistic player's home", home_map, "ms", vel_map, "velinfo, the game in ~/.wine",
+    "—")
 row("peak RSS after the start-up refresh", vel_rss, "MiB", bare_rss, "bare wxFrame", "≤ 1.1×")
 row("peak RSS after the start-up refresh", vel_rss, "MiB", widgets_rss, "same widgets, no readers", "—")
 row("address lookup, loopback", lookup, "µs", raw, "raw-socket GET", "≤ 1.5×")
