@@ -112,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                  h.Write(".local/share/Neverwinter Nights/notes.txt", "");  // no key here
              },
              "xdg/Neverwinter Nights", "UANPXTFW"},
+        Case{"enhanced_edition_native_in_steams_flatpak",
+             [](const Home& h) { h.EnhancedUserFolderIn(".var/app/com.valvesoftware.Steam/.local/share"); },
+             ".var/app/com.valvesoftware.Steam/.local/share/Neverwinter Nights", "UANPXTFW"},
         Case{"enhanced_edition_under_proton",
              [](const Home& h) {
                  h.EmptyPrefix(Proton(".steam/steam"));

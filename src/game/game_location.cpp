@@ -77,8 +77,9 @@ std::optional<wxString> FindGameLocation()
     for (const wxString& folder : GogGameFolders())
         return folder;
 
-    if (const wxString root = UserGameFilesRoot(); !root.empty() && HoldsKeyFile(EnhancedEditionFolder(root)))
-        return EnhancedEditionFolder(root);
+    for (const wxString& root : UserGameFilesRoots())
+        if (HoldsKeyFile(EnhancedEditionFolder(root)))
+            return EnhancedEditionFolder(root);
 
     // Every other Wine prefix: cheap checks (does the prefix exist) were
     // made when it was listed; its system.reg is read only when it is its

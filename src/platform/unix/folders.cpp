@@ -7,13 +7,18 @@
 
 namespace velinfo {
 
-wxString UserGameFilesRoot()
+std::vector<wxString> UserGameFilesRoots()
 {
+    std::vector<wxString> roots;
+    const std::string home = wine::HomeFolder();
     // Only an absolute $XDG_DATA_HOME counts, as the XDG rules say.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
-        return FromUtf8OrLatin1(data);
-    const std::string home = wine::HomeFolder();
-    return home.empty() ? wxString() : FromUtf8OrLatin1(home + "/.local/share");
+        roots.push_back(FromUtf8OrLatin1(data));
+    else if (!home.empty())
+        roots.push_back(FromUtf8OrLatin1(home + "/.local/share"));
+    if (!home.empty())
+        roots.push_back(FromUtf8OrLatin1(home + "/.var/app/com.valvesoftware.Steam/.local/share"));
+    return roots;
 }
 
 }  // namespace velinfo

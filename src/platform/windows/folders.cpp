@@ -15,12 +15,14 @@ struct TaskMemFree {
 
 }  // namespace
 
-wxString UserGameFilesRoot()
+std::vector<wxString> UserGameFilesRoots()
 {
     PWSTR raw = nullptr;
     const HRESULT result = SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &raw);
     const std::unique_ptr<wchar_t, TaskMemFree> path(raw);
-    return SUCCEEDED(result) && path ? wxString(path.get()) : wxString();
+    if (FAILED(result) || !path)
+        return {};
+    return {wxString(path.get())};
 }
 
 }  // namespace velinfo
