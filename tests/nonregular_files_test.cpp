@@ -28,9 +28,9 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class SpecialFileTest : public ::testing::TestWithParam<Case> {};
+class NonRegularFileTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(SpecialFileTest, SystemRegIsNoRegistry)
+TEST_P(NonRegularFileTest, SystemRegIsNoRegistry)
 {
     TempDir prefix;
     GetParam().make(prefix.path() / "system.reg");
@@ -38,7 +38,7 @@ TEST_P(SpecialFileTest, SystemRegIsNoRegistry)
     EXPECT_FALSE(velinfo::testing::WithinTime(5s, [] { return velinfo::FindGameLocation(); }));
 }
 
-TEST_P(SpecialFileTest, KeyFileIsNoKey)
+TEST_P(NonRegularFileTest, KeyFileIsNoKey)
 {
     TempDir folder;
     GetParam().make(folder.path() / "nwncdkey.ini");
@@ -47,7 +47,7 @@ TEST_P(SpecialFileTest, KeyFileIsNoKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, SpecialFileTest,
+    Kinds, NonRegularFileTest,
     ::testing::Values(Case{"fifo", [](const std::filesystem::path& p) { mkfifo(p.c_str(), 0600); }},
                       Case{"symlink_to_dev_zero",
                            [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
