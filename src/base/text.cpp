@@ -63,7 +63,10 @@ wxString FromUtf8OrLatin1(std::string_view bytes)
 
 void AppendUtf8(std::string& out, char32_t cp)
 {
-    out += wxString(wxUniChar(static_cast<wxUint32>(cp))).utf8_string();
+    // Through UTF-32, so that a code point beyond the BMP also comes out
+    // whole where wxString holds UTF-16 (Windows).
+    static const wxMBConvUTF32 utf32;
+    out += wxString(reinterpret_cast<const char*>(&cp), utf32, sizeof cp).utf8_string();
 }
 
 }  // namespace velinfo

@@ -4,6 +4,7 @@
 // program's event loop, checks that report instead of aborting, and a
 // recorder that answers every message box.
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,8 +12,6 @@
 #include <wx/event.h>
 #include <wx/string.h>
 #include <wx/timer.h>
-
-#include <deque>
 
 class VelInfoFrame;
 class wxStaticText;

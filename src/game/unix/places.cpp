@@ -64,6 +64,14 @@ public:
         if (!error && IsFolder(real) && m_seen.insert(real).second)
             m_prefixes.push_back(prefix.string());
     }
+    // Keeps `prefix` out of the list, as if it had been added already.
+    void Skip(const fs::path& prefix)
+    {
+        std::error_code error;
+        const fs::path real = fs::canonical(prefix, error);
+        if (!error)
+            m_seen.insert(real);
+    }
     std::vector<std::string> Take() { return std::move(m_prefixes); }
 
 private:
@@ -123,7 +131,7 @@ std::vector<std::string> OtherWinePrefixes()
         return {};
     const fs::path home = homeText;
     PrefixList prefixes;
-    prefixes.Add(wine::DefaultPrefix());  // read already: only kept out of the list below
+    prefixes.Skip(wine::DefaultPrefix());  // read first, on its own
     AddSteamPrefixes(home, prefixes);
     AddLutrisPrefixes(home, prefixes);
     for (const char* bottles : {".local/share/bottles/bottles", ".var/app/com.usebottles.bottles/data/bottles/bottles"})
@@ -131,10 +139,7 @@ std::vector<std::string> OtherWinePrefixes()
             prefixes.Add(bottle);
     for (const fs::path& prefix : Subfolders(home / ".PlayOnLinux/wineprefix"))
         prefixes.Add(prefix);
-    std::vector<std::string> list = prefixes.Take();
-    if (!list.empty() && list.front() == wine::DefaultPrefix())
-        list.erase(list.begin());
-    return list;
+    return prefixes.Take();
 }
 
 }  // namespace velinfo
