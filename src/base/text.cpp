@@ -23,6 +23,14 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+bool ContainsNoCase(std::string_view text, std::string_view part)
+{
+    for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
+        if (EqualsNoCase(text.substr(i, part.size()), part))
+            return true;
+    return false;
+}
+
 wxString FromWindows1250(const char* bytes, std::size_t count)
 {
     static const wxCSConv cp1250(wxFONTENCODING_CP1250);
@@ -63,10 +71,26 @@ wxString FromUtf8OrLatin1(std::string_view bytes)
 
 void AppendUtf8(std::string& out, char32_t cp)
 {
-    // Through UTF-32, so that a code point beyond the BMP also comes out
-    // whole where wxString holds UTF-16 (Windows).
-    static const wxMBConvUTF32 utf32;
-    out += wxString(reinterpret_cast<const char*>(&cp), utf32, sizeof cp).utf8_string();
+    // Written out rather than through a converter: the registry reader calls
+    // this for every escape of a file that may be megabytes of them.
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = 0xFFFD;
+    const auto byte = [&out](char32_t value) { out += static_cast<char>(value); };
+    if (cp < 0x80) {
+        byte(cp);
+    } else if (cp < 0x800) {
+        byte(0xC0 | cp >> 6);
+        byte(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        byte(0xE0 | cp >> 12);
+        byte(0x80 | (cp >> 6 & 0x3F));
+        byte(0x80 | (cp & 0x3F));
+    } else {
+        byte(0xF0 | cp >> 18);
+        byte(0x80 | (cp >> 12 & 0x3F));
+        byte(0x80 | (cp >> 6 & 0x3F));
+        byte(0x80 | (cp & 0x3F));
+    }
 }
 
 }  // namespace velinfo

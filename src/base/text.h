@@ -13,6 +13,7 @@ namespace velinfo {
 // value names and HTTP compares header names.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+bool ContainsNoCase(std::string_view text, std::string_view part);
 
 // Each byte as its character in the Central European Windows code page,
 // one character per byte; a byte the code page leaves undefined becomes

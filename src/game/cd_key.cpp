@@ -42,6 +42,34 @@ private:
     FilePtr m_file;
 };
 
+// A key file is well under 1 KiB. One that goes on past this is no key
+// file (a name linked to /proc can read on for ever), whatever size the
+// system reports for it.
+constexpr long kMaxKeyFileRead = 64 * 1024;
+
+// Windows editors begin a UTF-8 file with a byte-order mark; it is no part
+// of the first line.
+void DropByteOrderMark(char* chunk)
+{
+    if (std::strncmp(chunk, "\xEF\xBB\xBF", 3) == 0)
+        std::memmove(chunk, chunk + 3, std::strlen(chunk + 3) + 1);
+}
+
+// The next chunk of at most 127 bytes, as fgets with 128 gives them; false
+// at the end of the file, on a read error, or once the reads have gone past
+// kMaxKeyFileRead bytes.
+bool NextChunk(char (&chunk)[128], std::FILE* file, bool first)
+{
+    if (!std::fgets(chunk, sizeof chunk, file))
+        return false;
+    const long read = std::ftell(file);
+    if (read < 0 || read > kMaxKeyFileRead)
+        return false;
+    if (first)
+        DropByteOrderMark(chunk);
+    return true;
+}
+
 constexpr char kPrefix[] = "Key1=";
 constexpr std::size_t kPrefixLength = sizeof kPrefix - 1;
 
@@ -94,7 +122,7 @@ std::optional<wxString> PublicKeyFromNwnCdKeyIni(std::FILE* file)
     // several chunks, and a chunk must begin with the prefix to count.
     char chunk[128];
     std::optional<wxString> result;
-    while (std::fgets(chunk, sizeof chunk, file)) {
+    for (bool first = true; NextChunk(chunk, file, first); first = false) {
         if (std::strncmp(chunk, kPrefix, kPrefixLength) != 0)
             continue;
         // Only the first key line counts, usable or not.
@@ -115,7 +143,7 @@ std::optional<wxString> PublicKeyFromCdKeyIni(std::FILE* file)
     std::optional<wxString> result;
     bool atLineStart = true;
     bool inGameSection = false;
-    while (std::fgets(chunk, sizeof chunk, file)) {
+    for (bool first = true; NextChunk(chunk, file, first); first = false) {
         const std::size_t length = std::strlen(chunk);
         const bool beginsLine = atLineStart;
         atLineStart = length > 0 && chunk[length - 1] == '\n';

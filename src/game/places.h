@@ -1,22 +1,26 @@
 #pragma once
 
-#include <string>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
-#include <wx/string.h>
+#include "game/launchers/launcher.h"
 
-// Places where only some platforms keep the game, each list in the order
-// the search tries them. One file per platform implements them.
+// Places where only some platforms keep the game. One file per platform
+// implements them.
 namespace velinfo {
 
 // The install folders of the original game that GOG's installer recorded
 // under HKLM\Software\GOG.com\Games\<id> ("gameName" beginning with
 // "Neverwinter Nights", "path" holding nwncdkey.ini). Windows only.
-std::vector<wxString> GogGameFolders();
+std::vector<std::filesystem::path> GogGameFolders();
 
-// The Wine prefixes of the launchers players use, besides Wine's default
-// prefix: Steam's Proton prefixes in every library, then Lutris', Bottles'
-// and PlayOnLinux's. Linux only.
-std::vector<std::string> OtherWinePrefixes();
+// Wine's default prefix, whose registry the search reads first: $WINEPREFIX,
+// else ~/.wine. Linux only.
+std::optional<std::filesystem::path> DefaultWinePrefix();
+
+// Asks every launcher of this platform, in the search's order, for its
+// places of one pass; true as soon as `sink` has found the game. Linux only.
+bool LauncherPlaces(launchers::Pass pass, const launchers::PlaceSink& sink);
 
 }  // namespace velinfo

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/string.h>
@@ -23,10 +25,17 @@ enum class FileMode { Binary, Text };
 // Every file the program reads belongs to someone else: the game, Wine,
 // Steam, the user's typing. It is opened only when it is a regular file of
 // at most kMaxOutsideFileSize bytes, without ever blocking: a FIFO, a device
-// or a folder under a key file's name is treated as no file at all.
-// `Text` reads line ends as the C library's text mode does.
+// or a folder under a key file's name is treated as no file at all. The size
+// the system reports only turns files away early: a file that says it is
+// empty may still be endless (/proc), so every reader also stops after the
+// bytes it has read. `Text` reads line ends as the C library's text mode
+// does.
+FilePtr OpenOutsideFile(const std::filesystem::path& name, FileMode mode);
+// The same for a name as the folder field shows it.
 FilePtr OpenOutsideFile(const wxString& name, FileMode mode);
-// The same for a name in the file system's own bytes.
-FilePtr OpenOutsideFile(const std::string& nativeName, FileMode mode);
+
+// The whole of a small outside file, or nothing when it cannot be opened or
+// holds more than `maxBytes` bytes, counted as they are read.
+std::optional<std::string> ReadOutsideFile(const std::filesystem::path& name, std::size_t maxBytes);
 
 }  // namespace velinfo

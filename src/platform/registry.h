@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@ public:
     bool Open(const char* path);
 
     // The same in the Wine prefix at `prefix` (Linux; false elsewhere).
-    bool OpenInWinePrefix(const std::string& prefix, const char* path);
+    bool OpenInWinePrefix(const std::filesystem::path& prefix, const char* path);
 
     // A plain string value (REG_SZ) that fits a 512-byte buffer with its
     // terminator, as the platform stores it. Nothing when the key is not

@@ -2,13 +2,14 @@
 
 #include <wx/filefn.h>
 
+#include "platform/path.h"
 #include "platform/registry.h"
 
 namespace velinfo {
 
-std::vector<wxString> GogGameFolders()
+std::vector<std::filesystem::path> GogGameFolders()
 {
-    std::vector<wxString> folders;
+    std::vector<std::filesystem::path> folders;
     RegistryKey games;
     if (!games.Open("Software\\GOG.com\\Games"))
         return folders;
@@ -19,12 +20,14 @@ std::vector<wxString> GogGameFolders()
         const std::optional<wxString> name = game.StringValue("gameName");
         const std::optional<wxString> path = game.StringValue("path");
         if (name && path && name->StartsWith("Neverwinter Nights") && wxFileExists(*path + "\\nwncdkey.ini"))
-            folders.push_back(*path);
+            folders.push_back(PathOf(*path));
     }
     return folders;
 }
 
-// Windows players run the game without Wine.
-std::vector<std::string> OtherWinePrefixes() { return {}; }
+// Windows players run the game without Wine or Linux launchers.
+std::optional<std::filesystem::path> DefaultWinePrefix() { return std::nullopt; }
+
+bool LauncherPlaces(launchers::Pass, const launchers::PlaceSink&) { return false; }
 
 }  // namespace velinfo

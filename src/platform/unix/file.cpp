@@ -4,12 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/path.h"
+
 namespace velinfo {
 
-FilePtr OpenOutsideFile(const std::string& nativeName, FileMode)
+FilePtr OpenOutsideFile(const std::filesystem::path& name, FileMode)
 {
+    // A name cut short at a NUL byte would be another file.
+    if (name.native().find('\0') != std::string::npos)
+        return nullptr;
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int fd = open(nativeName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat info {};
@@ -25,12 +30,6 @@ FilePtr OpenOutsideFile(const std::string& nativeName, FileMode)
     return file;
 }
 
-FilePtr OpenOutsideFile(const wxString& name, FileMode mode)
-{
-    const wxCharBuffer native = name.fn_str();
-    if (!native.data() || (native.length() == 0 && !name.empty()))
-        return nullptr;  // not representable in the file system's encoding
-    return OpenOutsideFile(std::string(native.data(), native.length()), mode);
-}
+FilePtr OpenOutsideFile(const wxString& name, FileMode mode) { return OpenOutsideFile(PathOf(name), mode); }
 
 }  // namespace velinfo

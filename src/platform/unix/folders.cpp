@@ -2,22 +2,23 @@
 
 #include <cstdlib>
 
-#include "base/text.h"
 #include "platform/unix/wine_prefix.h"
 
 namespace velinfo {
 
-std::vector<wxString> UserGameFilesRoots()
+std::vector<std::filesystem::path> UserGameFilesRoots()
 {
-    std::vector<wxString> roots;
+    std::vector<std::filesystem::path> roots;
     const std::string home = wine::HomeFolder();
     // Only an absolute $XDG_DATA_HOME counts, as the XDG rules say.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
-        roots.push_back(FromUtf8OrLatin1(data));
+        roots.emplace_back(data);
     else if (!home.empty())
-        roots.push_back(FromUtf8OrLatin1(home + "/.local/share"));
-    if (!home.empty())
-        roots.push_back(FromUtf8OrLatin1(home + "/.var/app/com.valvesoftware.Steam/.local/share"));
+        roots.emplace_back(home + "/.local/share");
+    if (!home.empty()) {
+        roots.emplace_back(home + "/.var/app/com.valvesoftware.Steam/.local/share");
+        roots.emplace_back(home + "/snap/steam/common/.local/share");
+    }
     return roots;
 }
 

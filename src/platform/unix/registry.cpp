@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include "base/text.h"
+#include "platform/path.h"
 #include "platform/unix/system_reg.h"
 #include "platform/unix/wine_prefix.h"
 
@@ -10,7 +11,7 @@
 namespace velinfo {
 
 struct RegistryKey::Handle {
-    std::string prefix;
+    std::filesystem::path prefix;
     std::vector<wine::RegValue> values;
 };
 
@@ -19,7 +20,7 @@ RegistryKey::~RegistryKey() = default;
 
 bool RegistryKey::Open(const char* path) { return OpenInWinePrefix(wine::DefaultPrefix(), path); }
 
-bool RegistryKey::OpenInWinePrefix(const std::string& prefix, const char* path)
+bool RegistryKey::OpenInWinePrefix(const std::filesystem::path& prefix, const char* path)
 {
     m_handle.reset();
     if (prefix.empty())
@@ -33,7 +34,7 @@ bool RegistryKey::OpenInWinePrefix(const std::string& prefix, const char* path)
         views.push_back(software + "Wow6432Node\\" + plain.substr(software.size()));
     views.push_back(plain);
 
-    std::optional<wine::FoundKey> found = wine::LoadFirstKey(prefix + "/system.reg", views);
+    std::optional<wine::FoundKey> found = wine::LoadFirstKey(prefix / "system.reg", views);
     if (!found)
         return false;
     m_handle = std::make_unique<Handle>();
@@ -61,7 +62,7 @@ std::vector<wxString> RegistryKey::SubkeyNames() const { return {}; }
 
 wxString RegistryKey::LocalFolder(const wxString& stored) const
 {
-    return wine::LocalFolder(m_handle ? m_handle->prefix : std::string(), stored.utf8_string());
+    return PathText(wine::LocalFolder(m_handle ? m_handle->prefix : std::filesystem::path(), stored.utf8_string()));
 }
 
 }  // namespace velinfo

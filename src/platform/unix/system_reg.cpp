@@ -191,9 +191,11 @@ bool LineReader::Next(std::string_view& line, bool& overlong)
         }
         line = m_long;
     }
+    // An overlong line keeps only its first byte: enough to tell a section
+    // line, which ends the section before it, from any other.
     if (overlong)
-        line = {};
-    if (!line.empty() && line.back() == '\r')
+        line = std::string_view(m_long).substr(0, 1);
+    else if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     return any;
 }
@@ -228,9 +230,27 @@ bool HasOtherEscapes(std::string_view line)
     return false;
 }
 
+// Whether the section `line` may still name `escapedKey` once unescaped:
+// the part before its first escape other than "\\" must match as written.
+bool MayBeSection(std::string_view line, std::string_view escapedKey)
+{
+    std::size_t i = 1, k = 0;
+    while (i < line.size() && k < escapedKey.size()) {
+        if (line[i] == '\\' && (i + 1 >= line.size() || line[i + 1] != '\\'))
+            return true;  // another escape: only unescaping tells
+        const std::size_t n = line[i] == '\\' ? 2 : 1;
+        if (!EqualsNoCase(line.substr(i, n), escapedKey.substr(k, n)))
+            return false;
+        i += n;
+        k += n;
+    }
+    return true;
+}
+
 // Which of `keys` the section `line` opens, if any. Compared as written
 // first, which settles all but the lines that carry other escapes: a
-// system.reg has thousands of sections, and most are passed over here.
+// system.reg has thousands of sections, and most are passed over here. The
+// rest are unescaped only when their start still fits a key.
 std::optional<std::size_t> SectionKey(std::string_view line, const std::vector<std::string>& keys,
                                       const std::vector<std::string>& escapedKeys)
 {
@@ -238,6 +258,11 @@ std::optional<std::size_t> SectionKey(std::string_view line, const std::vector<s
         if (IsSection(line, escapedKeys[k]))
             return k;
     if (!HasOtherEscapes(line))
+        return std::nullopt;
+    bool mayBe = false;
+    for (const std::string& escapedKey : escapedKeys)
+        mayBe = mayBe || MayBeSection(line, escapedKey);
+    if (!mayBe)
         return std::nullopt;
     const std::optional<std::string> name = SectionName(line);
     for (std::size_t k = 0; name && k < keys.size(); ++k)
@@ -274,7 +299,7 @@ bool LineReader::NextSection(std::string_view& line, bool& overlong)
     }
 }
 
-std::optional<FoundKey> LoadFirstKey(const std::string& file, const std::vector<std::string>& keys)
+std::optional<FoundKey> LoadFirstKey(const std::filesystem::path& file, const std::vector<std::string>& keys)
 {
     const FilePtr input = OpenOutsideFile(file, FileMode::Binary);
     if (!input)
@@ -289,16 +314,18 @@ std::optional<FoundKey> LoadFirstKey(const std::string& file, const std::vector<
     bool overlong = false;
     std::vector<RegValue>* current = nullptr;  // the wanted key whose section this is
     while (current ? reader.Next(line, overlong) : reader.NextSection(line, overlong)) {
-        if (overlong || line.empty())
+        if (line.empty())
             continue;
         if (line[0] == '[') {
-            current = nullptr;
+            current = nullptr;  // even a section line too long to read ends the one before
+            if (overlong)
+                continue;
             const std::optional<std::size_t> k = SectionKey(line, keys, escaped);
             if (k && !found[*k]) {
                 current = &values[*k];
                 found[*k] = true;  // a key appears only once
             }
-        } else if (current) {
+        } else if (current && !overlong) {
             if (std::optional<RegValue> value = ValueLine(line))
                 current->push_back(std::move(*value));
         }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,6 @@ struct FoundKey {
 
 // Reads the system.reg at `file` once and returns the values of the first of
 // `keys` (names compared without case, as the registry does) that it holds.
-std::optional<FoundKey> LoadFirstKey(const std::string& file, const std::vector<std::string>& keys);
+std::optional<FoundKey> LoadFirstKey(const std::filesystem::path& file, const std::vector<std::string>& keys);
 
 }  // namespace velinfo::wine

@@ -7,7 +7,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "base/text.h"
 
 namespace velinfo::wine {
 
@@ -27,18 +26,18 @@ std::string DefaultPrefix()
     return home.empty() ? std::string() : home + "/.wine";
 }
 
-wxString LocalFolder(const std::string& prefix, const std::string& stored)
+std::filesystem::path LocalFolder(const std::filesystem::path& prefix, const std::string& stored)
 {
     const bool drivePath =
         stored.size() >= 2 && std::isalpha(static_cast<unsigned char>(stored[0])) && stored[1] == ':';
     if (!drivePath || prefix.empty())
-        return FromUtf8OrLatin1(stored);
+        return stored;
     const char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(stored[0])));
     std::error_code error;
     const std::filesystem::path root =
-        std::filesystem::canonical(prefix + "/dosdevices/" + drive + ":", error);
+        std::filesystem::canonical(prefix / "dosdevices" / (std::string(1, drive) + ":"), error);
     if (error)
-        return FromUtf8OrLatin1(stored);  // an unmapped drive is shown as stored
+        return stored;  // an unmapped drive is shown as stored
 
     std::string rest = stored.substr(2);
     for (char& c : rest)
@@ -49,7 +48,7 @@ wxString LocalFolder(const std::string& prefix, const std::string& stored)
         mapped += '/';
     if (!rest.empty() && rest[0] == '/' && !mapped.empty() && mapped.back() == '/')
         rest.erase(0, 1);
-    return FromUtf8OrLatin1(mapped + rest);
+    return mapped + rest;
 }
 
 }  // namespace velinfo::wine

@@ -1,8 +1,7 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
-
-#include <wx/string.h>
 
 // A Wine prefix: the folder that holds one Windows installation's registry
 // files and, under dosdevices/, the links that map its drive letters.
@@ -14,9 +13,9 @@ std::string HomeFolder();
 // The prefix Wine itself uses by default: $WINEPREFIX, else ~/.wine.
 std::string DefaultPrefix();
 
-// Turns a folder as the prefix's registry stores it (UTF-8) into the text of
-// a folder on this system: a drive-letter path is mapped through the
-// prefix's dosdevices link; anything else is kept as stored.
-wxString LocalFolder(const std::string& prefix, const std::string& stored);
+// Turns a folder as the prefix's registry stores it (UTF-8) into a folder
+// on this system: a drive-letter path is mapped through the prefix's
+// dosdevices link; anything else is kept as stored.
+std::filesystem::path LocalFolder(const std::filesystem::path& prefix, const std::string& stored);
 
 }  // namespace velinfo::wine

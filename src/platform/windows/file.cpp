@@ -4,11 +4,15 @@
 #include <io.h>
 #include <windows.h>
 
+#include "platform/path.h"
+
 namespace velinfo {
 
-FilePtr OpenOutsideFile(const wxString& name, FileMode mode)
+FilePtr OpenOutsideFile(const std::filesystem::path& name, FileMode mode)
 {
-    const HANDLE handle = CreateFileW(name.wc_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    if (name.native().find(L'\0') != std::wstring::npos)
+        return nullptr;
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
@@ -31,9 +35,6 @@ FilePtr OpenOutsideFile(const wxString& name, FileMode mode)
     return file;
 }
 
-FilePtr OpenOutsideFile(const std::string& nativeName, FileMode mode)
-{
-    return OpenOutsideFile(wxString(nativeName.c_str(), wxConvLibc), mode);
-}
+FilePtr OpenOutsideFile(const wxString& name, FileMode mode) { return OpenOutsideFile(PathOf(name), mode); }
 
 }  // namespace velinfo

@@ -15,14 +15,14 @@ struct TaskMemFree {
 
 }  // namespace
 
-std::vector<wxString> UserGameFilesRoots()
+std::vector<std::filesystem::path> UserGameFilesRoots()
 {
     PWSTR raw = nullptr;
     const HRESULT result = SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &raw);
     const std::unique_ptr<wchar_t, TaskMemFree> path(raw);
     if (FAILED(result) || !path)
         return {};
-    return {wxString(path.get())};
+    return {std::filesystem::path(path.get())};
 }
 
 }  // namespace velinfo

@@ -33,7 +33,7 @@ bool RegistryKey::Open(const char* path)
     return false;
 }
 
-bool RegistryKey::OpenInWinePrefix(const std::string&, const char*) { return false; }
+bool RegistryKey::OpenInWinePrefix(const std::filesystem::path&, const char*) { return false; }
 
 std::optional<wxString> RegistryKey::StringValue(const char* name) const
 {

@@ -1,0 +1,11 @@
+#include "game/launchers/launcher.h"
+
+// CrossOver's bottles are Wine prefixes, one folder each.
+namespace velinfo::launchers {
+
+bool CrossOverPlaces(const Home& home, Pass pass, const PlaceSink& sink)
+{
+    return PrefixesIn(home.home / ".cxoffice", pass, sink);
+}
+
+}  // namespace velinfo::launchers

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the Linux game launchers write about where their games are. Their
+// files are outside input: whatever they say is only ever used as a folder
+// to look in, and a file that cannot be read or parsed names nothing.
+namespace velinfo::launchers {
+
+namespace fs = std::filesystem;
+
+// A place the game may be in.
+struct Place {
+    enum class Kind {
+        GameFolder,  // a folder that holds the key file itself
+        WinePrefix,  // a prefix: its registry entry, then its users' Documents
+    };
+    Kind kind;
+    fs::path path;
+};
+
+// Every launcher is asked twice: first for the places whose own record
+// names the game (a Lutris slug, a Heroic appName, a bottle called "NWN"),
+// then for all the others. A player with hundreds of games rarely waits for
+// the second pass.
+enum class Pass { NamedForTheGame, Others };
+
+// Takes each place as soon as a launcher knows it; true means the game is
+// there, and the launcher stops at once.
+using PlaceSink = std::function<bool(const Place&)>;
+
+// The folders launchers keep their files in, by the XDG rules.
+struct Home {
+    fs::path home;
+    fs::path configHome;  // $XDG_CONFIG_HOME if absolute, else ~/.config
+    fs::path dataHome;    // $XDG_DATA_HOME if absolute, else ~/.local/share
+};
+
+// One launcher: hands the places it knows for `pass` to `sink`, in its own
+// order; true as soon as the sink says the game is found.
+using Launcher = bool (*)(const Home& home, Pass pass, const PlaceSink& sink);
+
+bool SteamPlaces(const Home& home, Pass pass, const PlaceSink& sink);
+bool LutrisPlaces(const Home& home, Pass pass, const PlaceSink& sink);
+bool BottlesPlaces(const Home& home, Pass pass, const PlaceSink& sink);
+bool PlayOnLinuxPlaces(const Home& home, Pass pass, const PlaceSink& sink);
+bool HeroicPlaces(const Home& home, Pass pass, const PlaceSink& sink);
+bool CrossOverPlaces(const Home& home, Pass pass, const PlaceSink& sink);
+
+// Shared by the launchers.
+
+// Whether a launcher's name for a game or prefix names this one:
+// "Neverwinter" or "NWN", in any case.
+bool NamesGame(std::string_view name);
+
+// Whether `name` belongs in `pass`.
+inline bool InPass(Pass pass, bool named) { return named == (pass == Pass::NamedForTheGame); }
+
+// At most this many entries of one folder are looked at: a folder with tens
+// of thousands of them is no launcher's.
+inline constexpr std::size_t kMaxFolderEntries = 1000;
+
+// The entries of `folder`, sorted by name; at most kMaxFolderEntries.
+std::vector<fs::path> FolderEntries(const fs::path& folder);
+// The same, only those that are folders (links followed).
+std::vector<fs::path> Subfolders(const fs::path& folder);
+bool IsFolder(const fs::path& path);
+
+// A folder a launcher's file names: absolute, or "~/..." below the home.
+// Nothing for anything else, or for a text with a NUL byte in it.
+std::optional<fs::path> FolderNamed(std::string_view text, const fs::path& home);
+
+// Hands every subfolder of `folder` that belongs in `pass` (by its name) to
+// `sink` as a Wine prefix: the launchers that keep one prefix per folder.
+bool PrefixesIn(const fs::path& folder, Pass pass, const PlaceSink& sink);
+
+}  // namespace velinfo::launchers

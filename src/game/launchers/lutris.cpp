@@ -1,0 +1,97 @@
+#include "game/launchers/launcher.h"
+
+#include <map>
+#include <set>
+
+
+#include "game/launchers/lutris_files.h"
+#include "platform/file.h"
+
+// Lutris keeps one .yml per game: game: prefix: names its Wine prefix.
+// Games Lutris installed from GOG itself have no prefix there; their prefix
+// is the game's directory in Lutris' database. Lutris' own window updates
+// the .yml but not always the database, so the .yml wins.
+namespace velinfo::launchers {
+
+namespace {
+
+// Lutris' files are about 1 KB; its database grows with the library.
+constexpr std::size_t kMaxGameFile = 64u << 10;
+constexpr std::size_t kMaxDatabase = 32u << 20;
+
+struct LutrisInstall {
+    std::vector<fs::path> gameFolders;  // where the .yml files are, in order
+    fs::path database;
+};
+
+std::vector<LutrisInstall> Installs(const Home& home)
+{
+    const fs::path flatpak = home.home / ".var/app/net.lutris.Lutris";
+    return {
+        {{home.configHome / "lutris/games", home.dataHome / "lutris/games"}, home.dataHome / "lutris/pga.db"},
+        {{flatpak / "data/lutris/games", flatpak / "config/lutris/games"}, flatpak / "data/lutris/pga.db"},
+    };
+}
+
+bool IsGameFile(const fs::path& file)
+{
+    return file.extension() == ".yml" || file.extension() == ".yaml";
+}
+
+bool Named(const std::string& configName, const LutrisGame* row)
+{
+    return NamesGame(configName) || (row && (NamesGame(row->slug) || NamesGame(row->name)));
+}
+
+bool Installed(const Home& home, const LutrisInstall& install, Pass pass, const PlaceSink& sink)
+{
+    std::vector<fs::path> files;
+    for (const fs::path& folder : install.gameFolders)
+        for (const fs::path& file : FolderEntries(folder))
+            if (IsGameFile(file))
+                files.push_back(file);
+    const std::vector<LutrisGame> rows =
+        files.empty() && !fs::exists(install.database)
+            ? std::vector<LutrisGame>()
+            : LutrisWineGames(ReadOutsideFile(install.database, kMaxDatabase).value_or(std::string()));
+    std::map<std::string, const LutrisGame*> byConfig;
+    for (const LutrisGame& row : rows)
+        byConfig.emplace(row.configPath, &row);
+
+    std::set<std::string> configsSeen;
+    for (const fs::path& file : files) {
+        const std::string config = file.stem().native();
+        configsSeen.insert(config);
+        const auto row = byConfig.find(config);
+        const LutrisGame* game = row == byConfig.end() ? nullptr : row->second;
+        if (!InPass(pass, Named(config, game)))
+            continue;
+        std::optional<fs::path> prefix =
+            LutrisPrefix(ReadOutsideFile(file, kMaxGameFile).value_or(std::string()), home.home);
+        if (!prefix && game)
+            prefix = FolderNamed(game->directory, home.home);
+        if (prefix && sink({Place::Kind::WinePrefix, *prefix}))
+            return true;
+    }
+    // Games the database knows whose .yml is gone.
+    for (const LutrisGame& game : rows) {
+        if (configsSeen.count(game.configPath) || !InPass(pass, Named(game.configPath, &game)))
+            continue;
+        const std::optional<fs::path> prefix = FolderNamed(game.directory, home.home);
+        if (prefix && sink({Place::Kind::WinePrefix, *prefix}))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool LutrisPlaces(const Home& home, Pass pass, const PlaceSink& sink)
+{
+    for (const LutrisInstall& install : Installs(home))
+        if (Installed(home, install, pass, sink))
+            return true;
+    return false;
+}
+
+}  // namespace velinfo::launchers

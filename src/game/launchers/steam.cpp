@@ -1,0 +1,125 @@
+#include "game/launchers/launcher.h"
+
+#include <charconv>
+#include <cstdint>
+#include <set>
+
+#include "base/text.h"
+#include "game/launchers/steam_files.h"
+#include "platform/file.h"
+
+// Steam runs each Windows game in a Proton prefix of its own,
+// steamapps/compatdata/<app id>/pfx, in whichever library holds the game.
+// Only two kinds can hold this game: the Enhanced Edition's own, and the
+// prefixes of games the player added to Steam ("non-Steam games", their app
+// ids with the high bit set). All other prefixes belong to other games and
+// are never read.
+namespace velinfo::launchers {
+
+namespace {
+
+constexpr std::uint32_t kEnhancedEditionAppId = 704450;
+constexpr std::uint32_t kFirstNonSteamAppId = 0x80000000u;
+constexpr std::size_t kMaxLibraryFolders = 1u << 20;
+constexpr std::size_t kMaxShortcuts = 4u << 20;
+
+// Where Steam keeps its own files: the native install (also by Debian's
+// package), the Flatpak and the Snap. Many are links to one another.
+constexpr const char* kSteamRoots[] = {
+    ".steam/steam",
+    ".local/share/Steam",
+    ".var/app/com.valvesoftware.Steam/.local/share/Steam",
+    ".steam/root",
+    ".steam/debian-installation",
+    ".var/app/com.valvesoftware.Steam/data/Steam",
+    "snap/steam/common/.local/share/Steam",
+};
+
+struct SteamInstall {
+    std::vector<fs::path> libraries;   // each once, the roots' own first
+    std::vector<SteamShortcut> shortcuts;
+};
+
+// Adds `path` unless it is not a folder (a library on a drive that is not
+// plugged in) or one already seen under another name.
+void AddOnce(std::vector<fs::path>& list, std::set<fs::path>& seen, const fs::path& path)
+{
+    std::error_code error;
+    const fs::path real = fs::canonical(path, error);
+    if (!error && IsFolder(real) && seen.insert(real).second)
+        list.push_back(path);
+}
+
+SteamInstall FindSteam(const fs::path& home)
+{
+    SteamInstall steam;
+    std::vector<fs::path> roots;
+    std::set<fs::path> seenRoots, seenLibraries;
+    for (const char* root : kSteamRoots)
+        AddOnce(roots, seenRoots, home / root);
+    for (const fs::path& root : roots) {
+        AddOnce(steam.libraries, seenLibraries, root);
+        const std::optional<std::string> vdf = ReadOutsideFile(root / "steamapps/libraryfolders.vdf", kMaxLibraryFolders);
+        for (const std::string& library : SteamLibraryPaths(vdf.value_or(std::string())))
+            AddOnce(steam.libraries, seenLibraries, library);
+        for (const fs::path& user : Subfolders(root / "userdata")) {
+            const std::optional<std::string> vdf = ReadOutsideFile(user / "config/shortcuts.vdf", kMaxShortcuts);
+            for (SteamShortcut& shortcut : SteamShortcuts(vdf.value_or(std::string())))
+                steam.shortcuts.push_back(std::move(shortcut));
+        }
+    }
+    return steam;
+}
+
+bool ShortcutNamesGame(const SteamShortcut& shortcut)
+{
+    return NamesGame(shortcut.name) || NamesGame(shortcut.exe) || NamesGame(shortcut.startDir);
+}
+
+// The prefix of app `id` in every library that has one.
+bool PrefixesOfApp(const SteamInstall& steam, std::uint32_t id, const PlaceSink& sink)
+{
+    for (const fs::path& library : steam.libraries) {
+        const fs::path prefix = library / "steamapps/compatdata" / std::to_string(id) / "pfx";
+        if (IsFolder(prefix) && sink({Place::Kind::WinePrefix, prefix}))
+            return true;
+    }
+    return false;
+}
+
+// A non-Steam game's app id, from a compatdata folder name; 0 for others.
+std::uint32_t NonSteamAppId(const std::string& name)
+{
+    std::uint32_t id = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), id);
+    return error == std::errc() && end == name.data() + name.size() && id >= kFirstNonSteamAppId ? id : 0;
+}
+
+}  // namespace
+
+bool SteamPlaces(const Home& home, Pass pass, const PlaceSink& sink)
+{
+    const SteamInstall steam = FindSteam(home.home);
+    if (pass == Pass::NamedForTheGame && PrefixesOfApp(steam, kEnhancedEditionAppId, sink))
+        return true;
+    std::set<std::uint32_t> listed;
+    for (const SteamShortcut& shortcut : steam.shortcuts) {
+        listed.insert(shortcut.appId);
+        if (shortcut.appId >= kFirstNonSteamAppId && InPass(pass, ShortcutNamesGame(shortcut)) &&
+            PrefixesOfApp(steam, shortcut.appId, sink))
+            return true;
+    }
+    if (pass == Pass::NamedForTheGame)
+        return false;
+    // Prefixes of non-Steam games that Steam's list no longer names, as
+    // after a shortcut was removed or its file was lost.
+    for (const fs::path& library : steam.libraries)
+        for (const fs::path& app : FolderEntries(library / "steamapps/compatdata")) {
+            const std::uint32_t id = NonSteamAppId(app.filename().native());
+            if (id && !listed.count(id) && IsFolder(app / "pfx") && sink({Place::Kind::WinePrefix, app / "pfx"}))
+                return true;
+        }
+    return false;
+}
+
+}  // namespace velinfo::launchers

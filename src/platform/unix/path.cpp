@@ -1,0 +1,31 @@
+#include "platform/path.h"
+
+#include <wx/strconv.h>
+
+namespace velinfo {
+
+namespace {
+
+// Valid UTF-8 as text; any other byte as a private-use character that
+// converts back to that very byte.
+const wxMBConvUTF8& FileNameConversion()
+{
+    static const wxMBConvUTF8 conversion(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return conversion;
+}
+
+}  // namespace
+
+wxString PathText(const std::filesystem::path& path)
+{
+    const std::string& bytes = path.native();
+    return wxString(bytes.data(), FileNameConversion(), bytes.size());
+}
+
+std::filesystem::path PathOf(const wxString& text)
+{
+    const wxCharBuffer bytes = text.mb_str(FileNameConversion());
+    return std::string(bytes.data(), bytes.length());
+}
+
+}  // namespace velinfo
