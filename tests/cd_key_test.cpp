@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"prefix_only_at_end_of_file", "Key1=", kMissing},
         Case{"one_character_key", "Key1=A\r\n", kMissing},
         Case{"empty_file", "", kMissing},
+        Case{"utf8_byte_order_mark_before_the_key_line", "\xEF\xBB\xBFKey1=" + kKey + "\r\n", kPublic},
+        Case{"key_line_past_the_first_64_kib", std::string(70000, '\n') + "Key1=" + kKey + "\n", kMissing},
         Case{"windows_1250_bytes", "Key1=A\x8a" "CDE-FGHIJ-KLMNO-\x9e" "QRST\n", "ŠDFHJLNž"},
         Case{"byte_undefined_in_windows_1250", "Key1=A\x98" "CDE-FGHIJ-KLMNO-PQRST\n", "\xEF\xBF\xBD" "DFHJLNP"},
         Case{"zero_byte_ends_the_key_text", std::string("Key1=ABCDE-FGHIJ\0-KLMNO-PQRST\n", 30), kMissing}),
@@ -101,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         IniCase{"as_the_game_writes_it", "[NWN1]\nYourKey=" + kEnhancedKey + "\n", kNoFile, kEnhancedPublic},
         IniCase{"crlf", "[NWN1]\r\nYourKey=" + kEnhancedKey + "\r\n", kNoFile, kEnhancedPublic},
+        IniCase{"utf8_byte_order_mark_before_the_section", "\xEF\xBB\xBF[NWN1]\r\nYourKey=" + kEnhancedKey + "\r\n",
+                kNoFile, kEnhancedPublic},
         IniCase{"other_sections_first",
                 "[Settings]\nYourKey=ZYXWV-UTSRQ-PONML-KJIHG\n[NWN1]\nOther=1\nYourKey=" + kEnhancedKey + "\n",
                 kNoFile, kEnhancedPublic},

@@ -101,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"garbage_file", std::string("\x01\xff[\\\"\n\0\0\0[[[\"\"==\\", 18), kNone},
         Case{"overlong_line_then_the_key",
              kHeader + std::string(200000, '[') + "\n" + Section(kGameKey, R"("Location"="/nwn")"), "/nwn"},
+        Case{"section_line_too_long_to_read_ends_the_section",
+             kHeader + "[" + kGameKey + "] 1\n\"Other\"=\"1\"\n[Software\\\\" + std::string(70000, 'A') +
+                 "] 1\n" + R"("Location"="C:\\WRONG")" + "\n",
+             kNone},
         Case{"crlf_line_ends", "[Software\\\\BioWare\\\\NWN\\\\Neverwinter]\r\n\"Location\"=\"/nwn\"\r\n", "/nwn"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -6,12 +6,16 @@
 #include <ostream>
 #include <string>
 
+#include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "game/cd_key.h"
 #include "game/game_location.h"
+#include "platform/path.h"
 #include "support/bounded.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -50,6 +54,26 @@ public:
         m_dir.Write(documents + "/Neverwinter Nights/cdkey.ini", kEnhancedKey);
     }
     void Write(const std::string& name, const std::string& text) const { m_dir.Write(name, text); }
+    void Link(const std::string& name, const std::string& target) const
+    {
+        fs::create_directories((path() / name).parent_path());
+        fs::create_directory_symlink(target, path() / name);
+    }
+    // Lutris' database with one game, as Lutris writes its games table.
+    void LutrisDatabase(const std::string& name, const std::string& slug, const std::string& runner,
+                        const std::string& directory, const std::string& configPath) const
+    {
+        fs::create_directories((path() / name).parent_path());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((path() / name).c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            "CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, slug TEXT, installer_slug TEXT, "
+            "platform TEXT, runner TEXT, executable TEXT, directory TEXT, installed INTEGER, configpath TEXT);"
+            "INSERT INTO games (name, slug, platform, runner, directory, installed, configpath) VALUES ('" +
+            slug + "', '" + slug + "', 'Windows', '" + runner + "', '" + directory + "', 1, '" + configPath + "');";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
     void Fifo(const std::string& name) const
     {
         fs::create_directories((path() / name).parent_path());
@@ -62,6 +86,29 @@ private:
 
 const char* const kNone = nullptr;
 const char* const kProtonUser = "drive_c/users/steamuser/Documents";
+const char* const kNonSteamApp = "3123456789";  // app ids of non-Steam games have the high bit set
+
+// One game in Steam's binary shortcuts.vdf, as Steam writes it.
+std::string Shortcuts(std::uint32_t appId, const std::string& name, const std::string& startDir)
+{
+    std::string vdf = std::string("\0shortcuts\0", 11) + std::string("\0" "0\0", 3);
+    vdf += std::string("\x02" "appid\0", 7);
+    for (int i = 0; i < 4; ++i)
+        vdf += static_cast<char>(appId >> (8 * i) & 0xFF);
+    vdf += "\x01" "AppName" + std::string(1, '\0') + name + std::string(1, '\0');
+    vdf += "\x01" "Exe" + std::string(1, '\0') + "\"" + startDir + "/game.exe\"" + std::string(1, '\0');
+    vdf += "\x01" "StartDir" + std::string(1, '\0') + "\"" + startDir + "\"" + std::string(1, '\0');
+    vdf += std::string("\0tags\0\x08", 7);
+    vdf += "\x08\x08\x08";
+    return vdf;
+}
+
+// A Heroic GamesConfig file that names a prefix.
+std::string HeroicGameConfig(const std::string& appName, const std::string& prefix, const char* wine = "wine")
+{
+    return "{\"" + appName + "\": {\"winePrefix\": \"" + prefix + "\", \"wineVersion\": {\"type\": \"" + wine +
+           "\"}}, \"version\": \"v0\", \"explicit\": true}";
+}
 
 struct Case {
     const char* name;
@@ -94,7 +141,7 @@ TEST_P(GameSearchTest, FindsTheFolderWhoseKeyARefreshReads)
         return;
     }
     ASSERT_TRUE(found);
-    EXPECT_EQ(found->utf8_string(), (home.path() / c.expected).string());
+    EXPECT_EQ(velinfo::PathOf(*found), home.path() / c.expected);
     EXPECT_EQ(velinfo::ReadPublicKey(*found).value_or("(none)"), c.key);
 }
 
@@ -134,8 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
              "games/SteamLibrary/steamapps/compatdata/704450/pfx/drive_c/users/steamuser/Documents/Neverwinter Nights",
              "UANPXTFW"},
         Case{"steam_flatpak_with_the_original_game_as_a_non_steam_game",
-             [](const Home& h) { h.OriginalGameIn(Proton(".var/app/com.valvesoftware.Steam/.local/share/Steam", "3001")); },
-             ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/3001/pfx/drive_c/NWN",
+             [](const Home& h) {
+                 h.OriginalGameIn(Proton(".var/app/com.valvesoftware.Steam/.local/share/Steam", kNonSteamApp));
+             },
+             ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/3123456789/pfx/drive_c/NWN",
              "BDFHJLNP"},
         Case{"lutris",
              [](const Home& h) {
@@ -149,7 +198,159 @@ INSTANTIATE_TEST_SUITE_P(
              ".local/share/bottles/bottles/Games/drive_c/users/me/Documents/Neverwinter Nights", "UANPXTFW"},
         Case{"playonlinux", [](const Home& h) { h.OriginalGameIn(".PlayOnLinux/wineprefix/NWN"); },
              ".PlayOnLinux/wineprefix/NWN/drive_c/NWN", "BDFHJLNP"},
+        // Places that came with Heroic, CrossOver and more of Steam's and Lutris' homes.
+        Case{"plain_wine_enhanced_edition_in_a_documents_link_to_a_czech_desktop_folder",
+             [](const Home& h) {
+                 h.EmptyPrefix(".wine");
+                 h.Link(".wine/drive_c/users/player/Documents", h.path().string() + "/Dokumenty");
+                 h.EnhancedUserFolderIn("Dokumenty");
+             },
+             ".wine/drive_c/users/player/Documents/Neverwinter Nights", "UANPXTFW"},
+        Case{"plain_wine_documents_linked_to_the_home_itself",
+             [](const Home& h) {
+                 h.EmptyPrefix(".wine");
+                 h.Link(".wine/drive_c/users/player/Documents", h.path().string());
+                 h.EnhancedUserFolderIn(".");
+             },
+             ".wine/drive_c/users/player/Documents/Neverwinter Nights", "UANPXTFW"},
+        Case{"older_prefix_with_users_and_my_documents_in_other_case",
+             [](const Home& h) { h.EnhancedUserFolderIn(".PlayOnLinux/wineprefix/Old/drive_c/Users/Hrac/my documents"); },
+             ".PlayOnLinux/wineprefix/Old/drive_c/Users/Hrac/my documents/Neverwinter Nights", "UANPXTFW"},
+        Case{"heroic_gog_original_game_install_folder",
+             [](const Home& h) {
+                 h.Write(".config/heroic/gog_store/installed.json",
+                         R"({"installed": [{"appName": "1456460669", "install_path": "/nowhere", "platform": "windows"},
+                            {"appName": "1207658890", "install_path": ")" + h.path().string() +
+                             R"(/Games/Heroic/Neverwinter Nights Diamond Edition", "platform": "windows"}]})");
+                 h.Write("Games/Heroic/Neverwinter Nights Diamond Edition/nwncdkey.ini", kOriginalKey);
+             },
+             "Games/Heroic/Neverwinter Nights Diamond Edition", "BDFHJLNP"},
+        Case{"heroic_flatpak_enhanced_edition_in_its_proton_prefix_named_with_a_tilde",
+             [](const Home& h) {
+                 h.Write(".var/app/com.heroicgameslauncher.hgl/config/heroic/GamesConfig/1097893768.json",
+                         HeroicGameConfig("1097893768", "~/Games/Heroic/Prefixes/NWN EE", "proton"));
+                 h.EnhancedUserFolderIn("Games/Heroic/Prefixes/NWN EE/pfx/" + std::string(kProtonUser));
+             },
+             "Games/Heroic/Prefixes/NWN EE/pfx/drive_c/users/steamuser/Documents/Neverwinter Nights", "UANPXTFW"},
+        Case{"heroic_umu_prefix_whose_pfx_link_is_broken",
+             [](const Home& h) {
+                 h.Write(".config/heroic/GamesConfig/1097893768.json",
+                         HeroicGameConfig("1097893768", h.path().string() + "/umu/nwn"));
+                 h.Link("umu/nwn/pfx", "/nonexistent/pfx");
+                 h.EnhancedUserFolderIn("umu/nwn/drive_c/users/steamuser/Documents");
+             },
+             "umu/nwn/drive_c/users/steamuser/Documents/Neverwinter Nights", "UANPXTFW"},
+        Case{"heroic_default_prefix_of_config_json",
+             [](const Home& h) {
+                 h.Write(".config/heroic/config.json",
+                         R"({"defaultSettings": {"winePrefix": "~/Games/Heroic/Prefixes/default"}, "version": "v0"})");
+                 h.EnhancedUserFolderIn("Games/Heroic/Prefixes/default/" + std::string(kProtonUser));
+             },
+             "Games/Heroic/Prefixes/default/drive_c/users/steamuser/Documents/Neverwinter Nights", "UANPXTFW"},
+        Case{"heroic_prefix_named_for_the_title_in_the_default_folder",
+             [](const Home& h) {
+                 h.EnhancedUserFolderIn("Games/Heroic/Prefixes/default/Neverwinter Nights Enhanced Edition/pfx/" +
+                                        std::string(kProtonUser));
+             },
+             "Games/Heroic/Prefixes/default/Neverwinter Nights Enhanced Edition/pfx/drive_c/users/steamuser/Documents/"
+             "Neverwinter Nights",
+             "UANPXTFW"},
+        Case{"lutris_flatpak_with_a_yaml_file",
+             [](const Home& h) {
+                 h.Write(".var/app/net.lutris.Lutris/data/lutris/games/nwn-1700000000.yaml",
+                         "game:\n  prefix: ~/Games/nwn\n");
+                 h.OriginalGameIn("Games/nwn");
+             },
+             "Games/nwn/drive_c/NWN", "BDFHJLNP"},
+        Case{"lutris_gog_install_without_a_prefix_takes_the_databases_directory",
+             [](const Home& h) {
+                 h.Write(".config/lutris/games/neverwinter-nights-1700000000.yml", "game:\n  exe: nwmain.exe\n");
+                 h.LutrisDatabase(".local/share/lutris/pga.db", "neverwinter-nights", "wine",
+                                  h.path().string() + "/Games/gog/neverwinter-nights",
+                                  "neverwinter-nights-1700000000");
+                 h.OriginalGameIn("Games/gog/neverwinter-nights");
+             },
+             "Games/gog/neverwinter-nights/drive_c/NWN", "BDFHJLNP"},
+        Case{"lutris_yml_wins_over_a_stale_database",
+             [](const Home& h) {
+                 h.Write(".config/lutris/games/nwn-1.yml", "game:\n  prefix: ~/Games/moved\n");
+                 h.LutrisDatabase(".local/share/lutris/pga.db", "nwn", "wine", h.path().string() + "/Games/stale",
+                                  "nwn-1");
+                 h.OriginalGameIn("Games/stale");
+                 h.OriginalGameIn("Games/moved", "[CDKEY]\nKey1=ZYXWV-UTSRQ-PONML-KJIHG\n");
+             },
+             "Games/moved/drive_c/NWN", "YWUSQOMK"},
+        Case{"steam_root_link_and_debian_installation",
+             [](const Home& h) {
+                 h.EnhancedUserFolderIn(Proton(".steam/debian-installation") + "/" + kProtonUser);
+                 h.Link(".steam/root", h.path().string() + "/.steam/debian-installation");
+             },
+             ".steam/root/steamapps/compatdata/704450/pfx/drive_c/users/steamuser/Documents/Neverwinter Nights",
+             "UANPXTFW"},
+        Case{"steam_flatpak_data_folder",
+             [](const Home& h) {
+                 h.EnhancedUserFolderIn(Proton(".var/app/com.valvesoftware.Steam/data/Steam") + "/" + kProtonUser);
+             },
+             ".var/app/com.valvesoftware.Steam/data/Steam/steamapps/compatdata/704450/pfx/drive_c/users/steamuser/"
+             "Documents/Neverwinter Nights",
+             "UANPXTFW"},
+        Case{"steam_snap_proton_prefix",
+             [](const Home& h) {
+                 h.EnhancedUserFolderIn(Proton("snap/steam/common/.local/share/Steam") + "/" + kProtonUser);
+             },
+             "snap/steam/common/.local/share/Steam/steamapps/compatdata/704450/pfx/drive_c/users/steamuser/Documents/"
+             "Neverwinter Nights",
+             "UANPXTFW"},
+        Case{"steam_snap_native_enhanced_edition",
+             [](const Home& h) { h.EnhancedUserFolderIn("snap/steam/common/.local/share"); },
+             "snap/steam/common/.local/share/Neverwinter Nights", "UANPXTFW"},
+        Case{"steam_library_of_an_old_libraryfolders_vdf",
+             [](const Home& h) {
+                 h.Write(".steam/steam/steamapps/libraryfolders.vdf",
+                         "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1700000000\"\n\t\"1\"\t\t\"" +
+                             h.path().string() + "/lib\"\n}\n");
+                 h.EnhancedUserFolderIn(Proton("lib") + "/" + kProtonUser);
+             },
+             "lib/steamapps/compatdata/704450/pfx/drive_c/users/steamuser/Documents/Neverwinter Nights", "UANPXTFW"},
+        Case{"steam_non_steam_game_from_shortcuts_vdf",
+             [](const Home& h) {
+                 h.Write(".local/share/Steam/userdata/12345/config/shortcuts.vdf",
+                         Shortcuts(3123456789u, "Neverwinter Nights", "/games/nwn"));
+                 h.OriginalGameIn(Proton(".local/share/Steam", kNonSteamApp));
+             },
+             ".local/share/Steam/steamapps/compatdata/3123456789/pfx/drive_c/NWN", "BDFHJLNP"},
+        Case{"crossover_bottle",
+             [](const Home& h) { h.OriginalGameIn(".cxoffice/Neverwinter Nights"); },
+             ".cxoffice/Neverwinter Nights/drive_c/NWN", "BDFHJLNP"},
         // Precedence.
+        Case{"default_prefix_documents_after_its_registry_entry_before_the_native_user_folder",
+             [](const Home& h) {
+                 h.EnhancedUserFolderIn(".local/share");
+                 h.EnhancedUserFolderIn(".wine/drive_c/users/player/Documents");
+             },
+             ".wine/drive_c/users/player/Documents/Neverwinter Nights", "UANPXTFW"},
+        Case{"documents_before_my_documents",
+             [](const Home& h) {
+                 h.EnhancedUserFolderIn(".cxoffice/b/drive_c/users/u/My Documents");
+                 h.Write(".cxoffice/b/drive_c/users/u/Documents/Neverwinter Nights/cdkey.ini",
+                         "[NWN1]\nYourKey=AZAZA-BZBZB-CZCZC-DZDZD-EZEZE-FZFZF-GZGZG\n");
+             },
+             ".cxoffice/b/drive_c/users/u/Documents/Neverwinter Nights", "ZZBBBZZD"},
+        Case{"a_prefix_named_for_the_game_before_other_launchers_prefixes",
+             [](const Home& h) {
+                 h.Write(".config/lutris/games/other-game-1.yml", "game:\n  prefix: ~/Games/other\n");
+                 h.OriginalGameIn("Games/other", "[CDKEY]\nKey1=ZYXWV-UTSRQ-PONML-KJIHG\n");
+                 h.OriginalGameIn(".local/share/bottles/bottles/NWN");
+             },
+             ".local/share/bottles/bottles/NWN/drive_c/NWN", "BDFHJLNP"},
+        Case{"a_heroic_gog_install_before_an_unnamed_steam_shortcut",
+             [](const Home& h) {
+                 h.OriginalGameIn(Proton(".steam/steam", kNonSteamApp), "[CDKEY]\nKey1=ZYXWV-UTSRQ-PONML-KJIHG\n");
+                 h.Write(".config/heroic/gog_store/installed.json",
+                         R"({"installed": [{"appName": "1207658890", "install_path": "~/GOG/NWN"}]})");
+                 h.Write("GOG/NWN/nwncdkey.ini", kOriginalKey);
+             },
+             "GOG/NWN", "BDFHJLNP"},
         Case{"default_prefix_before_the_enhanced_edition",
              [](const Home& h) {
                  h.OriginalGameIn(".wine");
@@ -164,13 +365,13 @@ INSTANTIATE_TEST_SUITE_P(
              ".local/share/Neverwinter Nights", "UANPXTFW"},
         Case{"registry_entry_before_the_user_folder_of_the_same_prefix",
              [](const Home& h) {
-                 h.OriginalGameIn(Proton(".steam/steam", "3001"));
-                 h.EnhancedUserFolderIn(Proton(".steam/steam", "3001") + "/" + kProtonUser);
+                 h.OriginalGameIn(Proton(".steam/steam", kNonSteamApp));
+                 h.EnhancedUserFolderIn(Proton(".steam/steam", kNonSteamApp) + "/" + kProtonUser);
              },
-             ".steam/steam/steamapps/compatdata/3001/pfx/drive_c/NWN", "BDFHJLNP"},
+             ".steam/steam/steamapps/compatdata/3123456789/pfx/drive_c/NWN", "BDFHJLNP"},
         Case{"enhanced_edition_app_before_other_proton_prefixes",
              [](const Home& h) {
-                 h.OriginalGameIn(Proton(".steam/steam", "3001"));
+                 h.OriginalGameIn(Proton(".steam/steam", kNonSteamApp));
                  h.EnhancedUserFolderIn(Proton(".steam/steam") + "/" + kProtonUser);
              },
              ".steam/steam/steamapps/compatdata/704450/pfx/drive_c/users/steamuser/Documents/Neverwinter Nights",
@@ -214,8 +415,84 @@ INSTANTIATE_TEST_SUITE_P(
                  h.OriginalGameIn(".local/share/bottles/bottles/Old", "");
              },
              kNone, ""},
+        Case{"another_steam_games_prefix_is_not_a_place",
+             [](const Home& h) { h.OriginalGameIn(Proton(".steam/steam", "1245620")); }, kNone, ""},
+        Case{"a_library_path_with_a_nul_byte_hides_nothing",
+             [](const Home& h) {
+                 const std::string lib = h.path().string() + "/lib";
+                 h.Write(".steam/steam/steamapps/libraryfolders.vdf",
+                         "\"libraryfolders\" { \"0\" { \"path\" \"" + lib + std::string(1, '\0') +
+                             "\" } \"1\" { \"path\" \"" + lib + "\" } }");
+                 h.EnhancedUserFolderIn(Proton("lib") + "/" + kProtonUser);
+             },
+             "lib/steamapps/compatdata/704450/pfx/drive_c/users/steamuser/Documents/Neverwinter Nights", "UANPXTFW"},
+        Case{"a_path_entry_outside_the_numbered_libraries_is_none",
+             [](const Home& h) {
+                 h.Write(".steam/steam/steamapps/libraryfolders.vdf",
+                         "\"libraryfolders\" { \"contentstatsid\" { \"path\" \"" + h.path().string() + "/lib\" } }");
+                 h.EnhancedUserFolderIn(Proton("lib") + "/" + kProtonUser);
+             },
+             kNone, ""},
+        Case{"a_lutris_prefix_with_a_nul_byte_and_broken_heroic_files",
+             [](const Home& h) {
+                 h.Write(".config/lutris/games/nwn.yml", "game:\n  prefix: \"" + h.path().string() + "/nwn\\0\"\n");
+                 h.OriginalGameIn("nwn");
+                 h.Write(".config/heroic/gog_store/installed.json", "{\"installed\": [{\"appName\": 1207658890, ");
+                 h.Write(".config/heroic/GamesConfig/1097893768.json", "[1, 2, {\"winePrefix\": \"/\"}]");
+                 h.Write(".config/heroic/config.json", std::string(300 * 1024, '['));
+                 h.Write(".local/share/lutris/pga.db", "SQLite format 3" + std::string(1, '\0') + "garbage");
+             },
+             kNone, ""},
         Case{"user_folder_without_a_key_file", [](const Home& h) { h.Write(".local/share/Neverwinter Nights/nwn.ini", ""); },
              kNone, ""}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A Proton prefix belongs to one Steam game: another game's is never opened,
+// however many of them a player has. Opening is seen with inotify (the
+// tests run as root, so permissions would prove nothing); the prefix's
+// system.reg is a FIFO, so a reader would also hang on it.
+TEST(GameSearch, AnotherSteamGamesProtonPrefixIsNeverOpened)
+{
+    Home home;
+    const fs::path other = home.path() / Proton(".local/share/Steam", "1245620");
+    home.Fifo(Proton(".local/share/Steam", "1245620") + "/system.reg");
+    home.EnhancedUserFolderIn(Proton(".local/share/Steam", "1245620") + "/" + kProtonUser);
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    for (const fs::path& watched : {other, other / "system.reg", other / "drive_c"})
+        ASSERT_GE(inotify_add_watch(watcher, watched.c_str(), IN_OPEN | IN_ACCESS), 0) << watched;
+    ScopedEnv h("HOME", home.path().c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr);
+
+    EXPECT_FALSE(velinfo::testing::WithinTime(5s, [] { return velinfo::FindGameLocation(); }));
+    char events[4096];
+    EXPECT_LT(read(watcher, events, sizeof events), 0) << "the other game's prefix was opened";
+    close(watcher);
+}
+
+// A home whose name is not UTF-8 (a Latin-1 "José"): the folder shown goes
+// back to the file system byte for byte, so F5 reads the key found there.
+TEST(GameSearch, AHomeNamedInLatin1KeepsItsBytes)
+{
+    TempDir base;
+    const fs::path home = base.path() / "Jos\xe9";
+    ScopedEnv h("HOME", home.c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr);
+    for (const char* keyFolder : {".wine/drive_c/NWN", ".local/share/Neverwinter Nights"}) {
+        SCOPED_TRACE(keyFolder);
+        fs::remove_all(home);
+        if (keyFolder[1] == 'w') {
+            base.Write("Jos\xe9/.wine/system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\BioWare\\\\NWN\\\\"
+                                                  "Neverwinter] 1\n\"Location\"=\"C:\\\\NWN\"\n");
+            base.Write("Jos\xe9/.wine/drive_c/NWN/nwncdkey.ini", kOriginalKey);
+            fs::create_directories(home / ".wine/dosdevices");
+            fs::create_directory_symlink("../drive_c", home / ".wine/dosdevices/c:");
+        } else {
+            base.Write("Jos\xe9/.local/share/Neverwinter Nights/cdkey.ini", kEnhancedKey);
+        }
+        const std::optional<wxString> found = velinfo::FindGameLocation();
+        ASSERT_TRUE(found);
+        EXPECT_EQ(velinfo::PathOf(*found), fs::canonical(home / keyFolder));
+        EXPECT_TRUE(velinfo::ReadPublicKey(*found));
+    }
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Files that are no regular files, under the names the program reads: a
 // FIFO would block the open until a writer came, /dev/zero never ends, a
-// folder is no file. Each is treated as missing, at once.
+// folder is no file, and /proc/self/pagemap passes for a regular file but
+// reads on for hundreds of gigabytes. Each is treated as missing, at once.
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -40,10 +41,12 @@ TEST_P(NonRegularFileTest, SystemRegIsNoRegistry)
 
 TEST_P(NonRegularFileTest, KeyFileIsNoKey)
 {
-    TempDir folder;
-    GetParam().make(folder.path() / "nwncdkey.ini");
-    const wxString name = folder.path().string();
-    EXPECT_FALSE(velinfo::testing::WithinTime(5s, [name] { return velinfo::ReadPublicKey(name); }));
+    for (const char* keyFile : {"nwncdkey.ini", "cdkey.ini"}) {
+        TempDir folder;
+        GetParam().make(folder.path() / keyFile);
+        const wxString name = folder.path().string();
+        EXPECT_FALSE(velinfo::testing::WithinTime(5s, [name] { return velinfo::ReadPublicKey(name); })) << keyFile;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,6 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"fifo", [](const std::filesystem::path& p) { mkfifo(p.c_str(), 0600); }},
                       Case{"symlink_to_dev_zero",
                            [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+                      // A regular file that says it is empty and never ends.
+                      Case{"symlink_to_proc_self_pagemap",
+                           [](const std::filesystem::path& p) {
+                               std::filesystem::create_symlink("/proc/self/pagemap", p);
+                           }},
                       Case{"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

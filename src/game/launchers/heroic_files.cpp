@@ -46,13 +46,15 @@ std::vector<HeroicInstalled> HeroicInstalledGames(const std::string& json)
 
 std::string HeroicGamePrefix(const std::string& json, const std::string& appName)
 {
-    const Json* game = ObjectAt(Parse(json), appName);
+    const Json root = Parse(json);
+    const Json* game = ObjectAt(root, appName);
     return game ? TextAt(*game, "winePrefix") : std::string();
 }
 
 std::string HeroicDefaultPrefix(const std::string& json)
 {
-    const Json* settings = ObjectAt(Parse(json), "defaultSettings");
+    const Json root = Parse(json);
+    const Json* settings = ObjectAt(root, "defaultSettings");
     return settings ? TextAt(*settings, "winePrefix") : std::string();
 }
 
