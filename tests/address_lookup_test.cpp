@@ -55,6 +55,7 @@ Outcome LookUp(const std::string& url, AddressLookupOptions options = {})
     Outcome outcome;
     options.connectTimeout = 1000ms;
     options.dataTimeout = 500ms;
+    options.deadline = 1500ms;
     options.onHeaders = [&outcome] { ++outcome.headerReports; };
     const auto start = std::chrono::steady_clock::now();
     outcome.text = LookUpPublicAddress(url, options);
@@ -110,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"close_in_the_headers", {"HTTP/1.0 200 OK\r\nContent-Le"}, kNothing},
         Case{"stalled_body", {OkWithLength("203.", "11"), 5000, "0.113.7"}, "203."},
         Case{"stalled_headers", {"HTTP/1.0 200 OK\r\n", 5000, "\r\n203.0.113.7"}, kNothing},
-        Case{"silent_service", {"", 5000, ""}, kNothing}),
+        Case{"silent_service", {"", 5000, ""}, kNothing},
+        // Each line restarts the wait for data; the whole lookup still ends.
+        Case{"header_line_dripped_every_200_ms", {"HTTP/1.0 200 OK\r\n", 200, "X-Drip: 1\r\n", 50}, kNothing}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(AddressLookup, ConnectionRefused)

@@ -92,10 +92,10 @@ private:
     std::unique_ptr<CURLM, MultiDeleter> m_ownMulti;
 };
 
-// The two bounds of a lookup: on the connection (name lookup included) and
-// on each wait for data. They are measured here rather than by curl, so that
-// time the window spends in keepAlive (an open About box, say) can be left
-// out.
+// The bounds of a lookup: on the connection (name lookup included), on each
+// wait for data, and on the whole. They are measured here rather than by
+// curl, so that time the window spends in keepAlive (an open About box, say)
+// can be left out.
 class Waits {
 public:
     explicit Waits(const AddressLookupOptions& options) : m_options(options), m_start(Clock::now()) {}
@@ -105,6 +105,8 @@ public:
     bool Expired(CURL* easy)
     {
         const Clock::time_point now = Clock::now();
+        if (now - m_start > m_options.deadline)
+            return true;
         if (!m_connected) {
             curl_off_t connectTime = 0;
             if (curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime) != CURLE_OK || connectTime <= 0)

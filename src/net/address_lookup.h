@@ -9,11 +9,17 @@
 
 namespace velinfo {
 
+// The longest a whole lookup may take, however the service sends its reply:
+// one that drips a byte now and then must end too.
+inline constexpr std::chrono::milliseconds kLookupDeadline{60000};
+
 struct AddressLookupOptions {
-    // Bounds on the connection (name lookup included) and on each wait for
-    // data. Time spent inside keepAlive does not count.
+    // Bounds on the connection (name lookup included), on each wait for
+    // data, and on the whole lookup. Time spent inside keepAlive does not
+    // count.
     std::chrono::milliseconds connectTimeout{60000};
     std::chrono::milliseconds dataTimeout{60000};
+    std::chrono::milliseconds deadline{kLookupDeadline};
     // Called once, when the reply's headers are in or the request has failed.
     std::function<void()> onHeaders;
     // Called between short waits while the lookup runs; false abandons it.

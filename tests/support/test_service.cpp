@@ -133,10 +133,12 @@ void TestService::Handle(int client)
     }
     if (!behaviour.first.empty())
         (void)!send(client, behaviour.first.data(), behaviour.first.size(), MSG_NOSIGNAL);
-    if (behaviour.pauseMs > 0 && !Pause(behaviour.pauseMs))
-        return;
-    if (!behaviour.then.empty())
-        (void)!send(client, behaviour.then.data(), behaviour.then.size(), MSG_NOSIGNAL);
+    for (int i = 0; i < behaviour.repeat; ++i) {
+        if (behaviour.pauseMs > 0 && !Pause(behaviour.pauseMs))
+            return;
+        if (!behaviour.then.empty() && send(client, behaviour.then.data(), behaviour.then.size(), MSG_NOSIGNAL) < 0)
+            return;
+    }
 }
 
 }  // namespace velinfo::testing

@@ -9,15 +9,17 @@
 namespace velinfo::testing {
 
 // What the service does with each connection, after reading the request up
-// to its empty line: send `first`, wait `pauseMs`, send `then`, close.
+// to its empty line: send `first`, then `repeat` times wait `pauseMs` and
+// send `then`; close.
 struct Behaviour {
-    Behaviour(std::string first = {}, int pauseMs = 0, std::string then = {})
-        : first(std::move(first)), pauseMs(pauseMs), then(std::move(then))
+    Behaviour(std::string first = {}, int pauseMs = 0, std::string then = {}, int repeat = 1)
+        : first(std::move(first)), pauseMs(pauseMs), then(std::move(then)), repeat(repeat)
     {
     }
     std::string first;
     int pauseMs;
     std::string then;
+    int repeat;
 };
 
 // A scriptable HTTP service on 127.0.0.1 that records every raw request.
