@@ -62,21 +62,48 @@ def event_gaps():
     return [float(out[0])], [float(out[1])]
 
 
+def search(homes):
+    """The search alone in each home: median milliseconds, and the
+    megabytes of files it read (the process's read count, not the program's
+    own word)."""
+    results = {}
+    for name, env in homes:
+        out = subprocess.run([os.path.join(bench, "search_probe"), str(runs)], capture_output=True, text=True,
+                             check=True, env=env).stdout.split()
+        results[name] = (float(out[0]), int(out[1]) / 1e6)
+    return results
+
+
 bench = os.path.join(build, "bench")
 # The game in the home's ~/.wine, or in a realistic player's home where the
-# search reads every prefix before it finds the game.
-plain = dict(os.environ, WINEPREFIX="", XDG_DATA_HOME="")
-realistic = dict(plain, HOME=os.environ["VELINFO_BENCH_HOME"])
+# search reads every prefix before it finds the game; a heavy home of
+# hundreds of other games' prefixes, with the game in a Lutris prefix named
+# for it and with no game at all; the game in Steam's own prefix, with and
+# without twenty 1 MiB Lutris files beside it.
+plain = dict(os.environ, WINEPREFIX="", XDG_DATA_HOME="", XDG_CONFIG_HOME="")
+homes = os.environ["VELINFO_BENCH_HOMES"]
+realistic = dict(plain, HOME=os.path.join(homes, "realistic"))
+heavy = dict(plain, HOME=os.path.join(homes, "heavy"))
+heavy_none = dict(plain, HOME=os.path.join(homes, "heavy-no-game"))
+large = dict(plain, HOME=os.path.join(homes, "large-files"))
+small = dict(plain, HOME=os.path.join(homes, "no-large-files"))
+velinfo = os.path.join(build, "velinfo")
 programs = [("bare", os.path.join(bench, "bare_frame"), plain),
             ("widgets", os.path.join(bench, "widgets_frame"), plain),
-            ("velinfo", os.path.join(build, "velinfo"), plain),
-            ("realistic", os.path.join(build, "velinfo"), realistic)]
+            ("velinfo", velinfo, plain),
+            ("realistic", velinfo, realistic),
+            ("heavy", velinfo, heavy),
+            ("heavy-none", velinfo, heavy_none),
+            ("large", velinfo, large),
+            ("small", velinfo, small)]
 mapped, rss = startup(programs)
-bare_map, widgets_map, vel_map, home_map = (mapped[p[0]] for p in programs)
+bare_map, widgets_map, vel_map, home_map = (mapped[p[0]] for p in programs[:4])
+searched = search([("plain", plain), ("realistic", realistic), ("heavy", heavy), ("heavy-none", heavy_none),
+                   ("large", large), ("small", small)])
 bare_rss, widgets_rss, vel_rss = rss["bare"], rss["widgets"], rss["velinfo"]
 filled = fields_filled()
 m = micro()
-lookup, raw, key, search = m["AddressLookup"], m["RawSocketGet"], m["KeyRead"], m["GameSearch"]
+lookup, raw, key, search_times = m["AddressLookup"], m["RawSocketGet"], m["KeyRead"], m["GameSearch"]
 gap_normal, gap_stalled = event_gaps()
 
 rows = []
@@ -98,11 +125,22 @@ row("start to window mapped, a realistic player's home", home_map, "ms", widgets
     "≤ 1.05×")
 row("start to window mapped, a realistic player's home", home_map, "ms", vel_map, "velinfo, the game in ~/.wine",
     "—")
+row("start to window mapped, a heavy home: the game in a Lutris prefix named for it", mapped["heavy"], "ms", vel_map,
+    "velinfo, the game in ~/.wine", "≤ 1.05×")
+row("start to window mapped, the heavy home without the game", mapped["heavy-none"], "ms", vel_map,
+    "velinfo, the game in ~/.wine", "≤ 1.3×")
+row("start to window mapped, twenty 1 MiB Lutris files, the game in Steam's prefix", mapped["large"], "ms",
+    mapped["small"], "the same home without those files", "≤ 1.1×")
 row("peak RSS after the start-up refresh", vel_rss, "MiB", bare_rss, "bare wxFrame", "≤ 1.1×")
 row("peak RSS after the start-up refresh", vel_rss, "MiB", widgets_rss, "same widgets, no readers", "—")
 row("address lookup, loopback", lookup, "µs", raw, "raw-socket GET", "≤ 1.5×")
 row("key read, nwncdkey.ini", key, "µs", None, "—", "≤ 50 µs")
-row("search of a realistic player's home", [t / 1000 for t in search], "ms", None, "—", "—")
+row("search of a realistic player's home (micro-benchmark)", [t / 1000 for t in search_times], "ms", None, "—", "—")
+for name, label in [("plain", "the game in ~/.wine"), ("realistic", "a realistic player's home"),
+                    ("heavy", "the heavy home"), ("heavy-none", "the heavy home without the game"),
+                    ("large", "twenty 1 MiB Lutris files"), ("small", "the same without them")]:
+    ms, mb = searched[name]
+    rows.append(f"| search alone, {label}: time; files read | {ms:.2f} ms; {mb:.1f} MB | — | — | — |")
 row("longest pause of the window during a lookup, loopback", gap_normal, "ms", None, "—", "≤ 50 ms")
 row("longest pause of the window during a lookup, service stalls 2 s", gap_stalled, "ms", None, "—", "≤ 50 ms")
 floor = statistics.median(vel_map) + 100 + statistics.median(lookup) / 1000

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "game/places.h"
 #include "platform/folders.h"
+#include "platform/listing.h"
 #include "platform/path.h"
 #include "platform/registry.h"
 
@@ -36,7 +37,7 @@ fs::path EnhancedEditionFolder(const fs::path& root) { return root / "Neverwinte
 std::vector<fs::path> EntriesNamed(const fs::path& folder, std::string_view name)
 {
     std::vector<fs::path> found;
-    for (const fs::path& entry : launchers::FolderEntries(folder))
+    for (const fs::path& entry : FolderEntries(folder))
         if (EqualsNoCase(PathText(entry.filename()).utf8_string(), name))
             found.push_back(entry);
     return found;
@@ -63,7 +64,7 @@ std::optional<fs::path> RegisteredFolderIn(const fs::path& prefix)
 std::optional<fs::path> UserFolderIn(const fs::path& prefix)
 {
     for (const fs::path& users : EntriesNamed(prefix / "drive_c", "users")) {
-        std::vector<fs::path> people = launchers::FolderEntries(users);
+        std::vector<fs::path> people = FolderEntries(users);
         if (people.size() > kMaxUsers)
             people.resize(kMaxUsers);
         for (const fs::path& user : people)

@@ -1,7 +1,5 @@
 #include "game/launchers/launcher.h"
 
-#include <algorithm>
-
 #include "base/text.h"
 
 namespace velinfo::launchers {
@@ -9,31 +7,6 @@ namespace velinfo::launchers {
 bool NamesGame(std::string_view name)
 {
     return ContainsNoCase(name, "neverwinter") || ContainsNoCase(name, "nwn");
-}
-
-std::vector<fs::path> FolderEntries(const fs::path& folder)
-{
-    std::vector<fs::path> found;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end && found.size() < kMaxFolderEntries;
-         it.increment(error))
-        found.push_back(it->path());
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-bool IsFolder(const fs::path& path)
-{
-    std::error_code error;
-    return fs::is_directory(path, error);
-}
-
-std::vector<fs::path> Subfolders(const fs::path& folder)
-{
-    std::vector<fs::path> found = FolderEntries(folder);
-    found.erase(std::remove_if(found.begin(), found.end(), [](const fs::path& p) { return !IsFolder(p); }),
-                found.end());
-    return found;
 }
 
 std::optional<fs::path> FolderNamed(std::string_view text, const fs::path& home)

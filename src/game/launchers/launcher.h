@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/listing.h"
+
 // What the Linux game launchers write about where their games are. Their
 // files are outside input: whatever they say is only ever used as a folder
 // to look in, and a file that cannot be read or parsed names nothing.
@@ -60,16 +62,6 @@ bool NamesGame(std::string_view name);
 
 // Whether `name` belongs in `pass`.
 inline bool InPass(Pass pass, bool named) { return named == (pass == Pass::NamedForTheGame); }
-
-// At most this many entries of one folder are looked at: a folder with tens
-// of thousands of them is no launcher's.
-inline constexpr std::size_t kMaxFolderEntries = 1000;
-
-// The entries of `folder`, sorted by name; at most kMaxFolderEntries.
-std::vector<fs::path> FolderEntries(const fs::path& folder);
-// The same, only those that are folders (links followed).
-std::vector<fs::path> Subfolders(const fs::path& folder);
-bool IsFolder(const fs::path& path);
 
 // A folder a launcher's file names: absolute, or "~/..." below the home.
 // Nothing for anything else, or for a text with a NUL byte in it.

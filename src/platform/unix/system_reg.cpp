@@ -234,15 +234,24 @@ bool HasOtherEscapes(std::string_view line)
 // the part before its first escape other than "\\" must match as written.
 bool MayBeSection(std::string_view line, std::string_view escapedKey)
 {
+    // Called for every section line of every prefix: compared inline, a
+    // byte at a time, until the first difference.
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; };
     std::size_t i = 1, k = 0;
     while (i < line.size() && k < escapedKey.size()) {
-        if (line[i] == '\\' && (i + 1 >= line.size() || line[i + 1] != '\\'))
-            return true;  // another escape: only unescaping tells
-        const std::size_t n = line[i] == '\\' ? 2 : 1;
-        if (!EqualsNoCase(line.substr(i, n), escapedKey.substr(k, n)))
+        if (line[i] == '\\') {
+            if (i + 1 >= line.size() || line[i + 1] != '\\')
+                return true;  // another escape: only unescaping tells
+            if (escapedKey[k] != '\\' || k + 1 >= escapedKey.size() || escapedKey[k + 1] != '\\')
+                return false;
+            i += 2;
+            k += 2;
+            continue;
+        }
+        if (lower(line[i]) != lower(escapedKey[k]))
             return false;
-        i += n;
-        k += n;
+        ++i;
+        ++k;
     }
     return true;
 }
@@ -254,15 +263,15 @@ bool MayBeSection(std::string_view line, std::string_view escapedKey)
 std::optional<std::size_t> SectionKey(std::string_view line, const std::vector<std::string>& keys,
                                       const std::vector<std::string>& escapedKeys)
 {
-    for (std::size_t k = 0; k < keys.size(); ++k)
+    bool mayBe = false;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (!MayBeSection(line, escapedKeys[k]))
+            continue;
         if (IsSection(line, escapedKeys[k]))
             return k;
-    if (!HasOtherEscapes(line))
-        return std::nullopt;
-    bool mayBe = false;
-    for (const std::string& escapedKey : escapedKeys)
-        mayBe = mayBe || MayBeSection(line, escapedKey);
-    if (!mayBe)
+        mayBe = true;
+    }
+    if (!mayBe || !HasOtherEscapes(line))
         return std::nullopt;
     const std::optional<std::string> name = SectionName(line);
     for (std::size_t k = 0; name && k < keys.size(); ++k)

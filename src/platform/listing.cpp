@@ -1,0 +1,34 @@
+#include "platform/listing.h"
+
+#include <algorithm>
+
+namespace velinfo {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> FolderEntries(const fs::path& folder)
+{
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end && found.size() < kMaxFolderEntries;
+         it.increment(error))
+        found.push_back(it->path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool IsFolder(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+std::vector<fs::path> Subfolders(const fs::path& folder)
+{
+    std::vector<fs::path> found = FolderEntries(folder);
+    found.erase(std::remove_if(found.begin(), found.end(), [](const fs::path& p) { return !IsFolder(p); }),
+                found.end());
+    return found;
+}
+
+}  // namespace velinfo

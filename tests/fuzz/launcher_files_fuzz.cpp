@@ -1,0 +1,29 @@
+// Any bytes as each launcher's file: Steam's text and binary VDF, Heroic's
+// JSON, Lutris' YAML and database. Whatever they hold, the result is a list
+// of places (maybe empty), never a crash, a hang or an exception.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "game/launchers/heroic_files.h"
+#include "game/launchers/lutris_files.h"
+#include "game/launchers/steam_files.h"
+
+using namespace velinfo::launchers;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    for (const std::string& path : SteamLibraryPaths(bytes))
+        if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
+            std::abort();
+    SteamShortcuts(bytes);
+    HeroicInstalledGames(bytes);
+    HeroicGamePrefix(bytes, "1097893768");
+    HeroicDefaultPrefix(bytes);
+    if (const auto prefix = LutrisPrefix(bytes, "/home/player"))
+        if (!prefix->is_absolute())
+            std::abort();
+    LutrisWineGames(bytes);
+    return 0;
+}
