@@ -24,6 +24,7 @@ namespace velinfo::gui {
 void Fail(const char* file, int line, const std::string& what);
 
 inline std::string Describe(const wxString& s) { return s.utf8_string(); }
+inline std::string Describe(const std::string& s) { return s; }
 template <typename T>
 std::string Describe(const T& v)
 {

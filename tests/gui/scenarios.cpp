@@ -15,6 +15,7 @@
 #include <wx/uiaction.h>
 
 #include "frame/VelInfoFrame.h"
+#include "platform/path.h"
 
 namespace velinfo::gui {
 
@@ -114,7 +115,9 @@ void StartupFieldsScenario(Steps& steps)
 {
     steps.ThenWhen([] { return !Inspect().fields[1]->GetValue().empty(); }, [] {
         const Window w = Inspect();
-        CHECK_EQ(w.fields[0]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_PATH"));
+        // A path's bytes need not be UTF-8.
+        CHECK_EQ(velinfo::PathOf(w.fields[0]->GetValue()).string(),
+                 std::string(std::getenv("VELINFO_TEST_EXPECTED_PATH")));
         CHECK_EQ(w.fields[1]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_KEY"));
         CHECK(Messages().empty());
         Done();

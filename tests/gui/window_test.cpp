@@ -140,13 +140,37 @@ TEST(Window, EveryKindOfHomeFillsFolderAndKeyAtStartUp)
          "Games/nwn/drive_c/NWN", "BDFHJLNP"},
         {"original game in PlayOnLinux", [&](const TempDir& h) { originalIn(h, ".PlayOnLinux/wineprefix/NWN"); },
          ".PlayOnLinux/wineprefix/NWN/drive_c/NWN", "BDFHJLNP"},
+        {"original game installed by Heroic from GOG",
+         [&](const TempDir& h) {
+             h.Write(".config/heroic/gog_store/installed.json",
+                     R"({"installed": [{"appName": "1207658890", "install_path": "~/Games/Heroic/NWN Diamond"}]})");
+             h.Write("Games/Heroic/NWN Diamond/nwncdkey.ini", original);
+         },
+         "Games/Heroic/NWN Diamond", "BDFHJLNP"},
+        {"Enhanced Edition in plain Wine, Documents linked to a Czech desktop's folder",
+         [&](const TempDir& h) {
+             h.Write(".wine/system.reg", "WINE REGISTRY Version 2\n");
+             h.Write("Dokumenty/Neverwinter Nights/cdkey.ini", enhanced);
+             std::filesystem::create_directories(h.path() / ".wine/drive_c/users/hrac");
+             std::filesystem::create_directory_symlink(h.path() / "Dokumenty",
+                                                       h.path() / ".wine/drive_c/users/hrac/Documents");
+         },
+         ".wine/drive_c/users/hrac/Documents/Neverwinter Nights", "UANPXTFW"},
+        // The folder goes through the field and back to the file system
+        // byte for byte: the start-up refresh reads its key.
+        {"home named in Latin-1", [&](const TempDir& h) { originalIn(h, "Jos\xe9/.wine"); },
+         "Jos\xe9/.wine/drive_c/NWN", "BDFHJLNP"},
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        TempDir home;
-        kind.build(home);
-        ExpectCleanRun(RunWindow("startup-fields", {{"HOME", home.path().string()},
-                                                    {"VELINFO_TEST_EXPECTED_PATH", (home.path() / kind.folder).string()},
+        TempDir base;
+        kind.build(base);
+        const std::filesystem::path home =
+            kind.folder.rfind("Jos", 0) == 0 ? base.path() / "Jos\xe9" : base.path();
+        const std::string folder = kind.folder.rfind("Jos", 0) == 0 ? kind.folder.substr(5) : kind.folder;
+        ExpectCleanRun(RunWindow("startup-fields", {{"HOME", home.string()},
+                                                    {"VELINFO_TEST_EXPECTED_PATH",
+                                                     (std::filesystem::canonical(home) / folder).string()},
                                                     {"VELINFO_TEST_EXPECTED_KEY", kind.key}}));
     }
 }
