@@ -27,7 +27,7 @@ VelInfoFrame::VelInfoFrame()
               wxCAPTION | wxMINIMIZE_BOX | wxCLOSE_BOX)
 {
     using namespace velinfo;
-    look::Prepare();
+    look::Prepare(*this);
 
     const auto at = [this](int x, int y) { return FromDIP(wxPoint(x, y)); };
     const auto size = [this](int w, int h) { return FromDIP(wxSize(w, h)); };

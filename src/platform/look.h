@@ -1,12 +1,14 @@
 #pragma once
 
 class wxTextCtrl;
+class wxWindow;
 
-// What each toolkit needs so that the fixed layout shows every text whole.
+// What each toolkit needs so that the fixed layout shows every text whole,
+// and the window looks like its platform's own.
 namespace velinfo::look {
 
-// Called once, before the first control is created.
-void Prepare();
+// Called once, on the frame, before the first control is created.
+void Prepare(wxWindow& frame);
 
 // Height a single-line field needs to show its text whole.
 int FieldHeight(const wxTextCtrl& field);

@@ -3,7 +3,10 @@
 //                  info" window, top to bottom, one per line, as UTF-8;
 //   probe message  waits for the message box captioned "Velmoran 2", prints
 //                  what it shows (texts, buttons, whether it has an icon),
-//                  and answers it with OK.
+//                  and answers it with OK;
+//   probe face     prints whether the window's background is the dialog
+//                  face colour, and how far each label's text stands from
+//                  its field's text line, in pixels.
 #include <windows.h>
 
 #include <algorithm>
@@ -80,6 +83,58 @@ int Message()
     return 0;
 }
 
+struct Row {
+    LONG top;
+    HWND window;
+    bool label;
+};
+
+BOOL CALLBACK CollectRows(HWND child, LPARAM param)
+{
+    wchar_t cls[64] = {};
+    GetClassNameW(child, cls, 64);
+    const bool label = lstrcmpiW(cls, L"Static") == 0;
+    if (!label && lstrcmpiW(cls, L"Edit") != 0)
+        return TRUE;
+    RECT rect;
+    GetWindowRect(child, &rect);
+    reinterpret_cast<std::vector<Row>*>(param)->push_back({rect.top, child, label});
+    return TRUE;
+}
+
+// Where a control's first line of text begins, in screen coordinates: a
+// static text at the top of its box, an edit control at the top of its
+// formatting rectangle.
+LONG TextTop(const Row& row)
+{
+    POINT origin = {0, 0};
+    ClientToScreen(row.window, &origin);
+    if (row.label)
+        return origin.y;
+    RECT format = {};
+    SendMessageW(row.window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    return origin.y + format.top;
+}
+
+int Face(HWND frame)
+{
+    Sleep(500);
+    HDC dc = GetDC(frame);
+    const COLORREF corner = GetPixel(dc, 2, 2);
+    ReleaseDC(frame, dc);
+    std::printf("%s\n", corner == GetSysColor(COLOR_BTNFACE) ? "face: dialog face" : "face: another colour");
+    std::vector<Row> rows;
+    EnumChildWindows(frame, CollectRows, reinterpret_cast<LPARAM>(&rows));
+    std::vector<LONG> labels, fields;
+    for (const Row& row : rows)
+        (row.label ? labels : fields).push_back(TextTop(row));
+    std::sort(labels.begin(), labels.end());
+    std::sort(fields.begin(), fields.end());
+    for (size_t i = 0; i < labels.size() && i < fields.size(); ++i)
+        std::printf("row %zu: label text %ld px from the field's\n", i + 1, labels[i] - fields[i]);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -97,6 +152,8 @@ int main(int argc, char** argv)
         std::puts("no window");
         return 1;
     }
+    if (argc > 1 && std::string(argv[1]) == "face")
+        return Face(frame);
     std::vector<Field> fields;
     EnumChildWindows(frame, Collect, reinterpret_cast<LPARAM>(&fields));
     std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.top < b.top; });

@@ -7,7 +7,7 @@
 // text at the top of its box; the window's 20 px rows need neither.
 namespace velinfo::look {
 
-void Prepare()
+void Prepare(wxWindow&)
 {
     static bool done = false;
     if (done)

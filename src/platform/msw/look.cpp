@@ -1,12 +1,14 @@
 #include "platform/look.h"
 
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
-// Native edit controls fit the classic 20 px rows at the default font, and
-// static texts line up with them as they are.
+// Native edit controls fit the classic 20 px rows at the default font. A
+// frame without a panel would show the application-workspace grey behind
+// them; every Windows dialog shows the dialog face instead.
 namespace velinfo::look {
 
-void Prepare() {}
+void Prepare(wxWindow& frame) { frame.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)); }
 
 int FieldHeight(const wxTextCtrl& field)
 {
@@ -14,6 +16,8 @@ int FieldHeight(const wxTextCtrl& field)
     return field.GetCharHeight() + field.FromDIP(4);
 }
 
-bool CentreLabels() { return false; }
+// Static texts draw at the top of their box, edit controls below their
+// edge: centred, the label's text lines up with the field's at every scale.
+bool CentreLabels() { return true; }
 
 }  // namespace velinfo::look
