@@ -95,7 +95,9 @@ programs = [("bare", os.path.join(bench, "bare_frame"), plain),
             ("heavy", velinfo, heavy),
             ("heavy-none", velinfo, heavy_none),
             ("large", velinfo, large),
-            ("small", velinfo, small)]
+            ("small", velinfo, small),
+            ("portable", os.path.join(build, "portable", "velinfo"), plain),
+            ("deb-http-curl", os.path.join(build, "deb-http-curl", "velinfo"), plain)]
 mapped, rss = startup(programs)
 bare_map, widgets_map, vel_map, home_map = (mapped[p[0]] for p in programs[:4])
 searched = search([("plain", plain), ("realistic", realistic), ("heavy", heavy), ("heavy-none", heavy_none),
@@ -133,6 +135,14 @@ row("start to window mapped, twenty 1 MiB Lutris files, the game in Steam's pref
     mapped["small"], "the same home without those files", "≤ 1.1×")
 row("peak RSS after the start-up refresh", vel_rss, "MiB", bare_rss, "bare wxFrame", "≤ 1.1×")
 row("peak RSS after the start-up refresh", vel_rss, "MiB", widgets_rss, "same widgets, no readers", "—")
+row("start to window mapped, the portable build", mapped["portable"], "ms", widgets_map, "same widgets, no readers",
+    "≤ 1.05×")
+row("peak RSS after the start-up refresh, the portable build", rss["portable"], "MiB", widgets_rss,
+    "same widgets, no readers", "≤ 1.1×")
+row("start to window mapped, the .deb build with the HTTP-only libcurl", mapped["deb-http-curl"], "ms", widgets_map,
+    "same widgets, no readers", "—")
+row("peak RSS after the start-up refresh, the .deb build with the HTTP-only libcurl", rss["deb-http-curl"], "MiB",
+    widgets_rss, "same widgets, no readers", "—")
 row("address lookup, loopback", lookup, "µs", raw, "raw-socket GET", "≤ 1.5×")
 row("key read, nwncdkey.ini", key, "µs", None, "—", "≤ 50 µs")
 row("search of a realistic player's home (micro-benchmark)", [t / 1000 for t in search_times], "ms", None, "—", "—")

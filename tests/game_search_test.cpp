@@ -240,6 +240,14 @@ INSTANTIATE_TEST_SUITE_P(
                  h.EnhancedUserFolderIn("umu/nwn/drive_c/users/steamuser/Documents");
              },
              "umu/nwn/drive_c/users/steamuser/Documents/Neverwinter Nights", "UANPXTFW"},
+        Case{"heroic_umu_prefix_whose_pfx_links_back_to_itself",
+             [](const Home& h) {
+                 h.Write(".config/heroic/GamesConfig/1097893768.json",
+                         HeroicGameConfig("1097893768", "~/umu/nwn", "proton"));
+                 h.Link("umu/nwn/pfx", ".");
+                 h.EnhancedUserFolderIn("umu/nwn/drive_c/users/steamuser/Documents");
+             },
+             "umu/nwn/pfx/drive_c/users/steamuser/Documents/Neverwinter Nights", "UANPXTFW"},
         Case{"heroic_default_prefix_of_config_json",
              [](const Home& h) {
                  h.Write(".config/heroic/config.json",
