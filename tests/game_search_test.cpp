@@ -130,7 +130,8 @@ TEST_P(GameSearchTest, FindsTheFolderWhoseKeyARefreshReads)
     const Case& c = GetParam();
     Home home;
     c.build(home);
-    ScopedEnv h("HOME", home.path().c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr);
+    ScopedEnv h("HOME", home.path().c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr),
+        cfg("XDG_CONFIG_HOME", nullptr);
     std::optional<ScopedEnv> xdg;
     if (fs::exists(home.path() / "xdg"))
         xdg.emplace("XDG_DATA_HOME", (home.path() / "xdg").c_str());
@@ -469,12 +470,29 @@ TEST(GameSearch, AnotherSteamGamesProtonPrefixIsNeverOpened)
     ASSERT_GE(watcher, 0);
     for (const fs::path& watched : {other, other / "system.reg", other / "drive_c"})
         ASSERT_GE(inotify_add_watch(watcher, watched.c_str(), IN_OPEN | IN_ACCESS), 0) << watched;
-    ScopedEnv h("HOME", home.path().c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr);
+    ScopedEnv h("HOME", home.path().c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr),
+        c("XDG_CONFIG_HOME", nullptr);
 
     EXPECT_FALSE(velinfo::testing::WithinTime(5s, [] { return velinfo::FindGameLocation(); }));
     char events[4096];
     EXPECT_LT(read(watcher, events, sizeof events), 0) << "the other game's prefix was opened";
     close(watcher);
+}
+
+// Heroic's files nest a few levels deep. One nested a million levels deep is
+// none of its files and is passed over without building its tree (which took
+// the parser seconds).
+TEST(GameSearch, DeeplyNestedHeroicFilesArePassedOverAtOnce)
+{
+    Home home;
+    home.Write(".config/heroic/gog_store/installed.json", std::string((4u << 20) - 1, '['));
+    home.Write(".config/heroic/GamesConfig/1097893768.json", std::string((256u << 10) - 1, '{'));
+    home.Write(".config/heroic/config.json", "{\"defaultSettings\": " + std::string(200000, '[') + "}");
+    ScopedEnv h("HOME", home.path().c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr),
+        c("XDG_CONFIG_HOME", nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(velinfo::testing::WithinTime(5s, [] { return velinfo::FindGameLocation(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }
 
 // A home whose name is not UTF-8 (a Latin-1 "José"): the folder shown goes
@@ -483,7 +501,8 @@ TEST(GameSearch, AHomeNamedInLatin1KeepsItsBytes)
 {
     TempDir base;
     const fs::path home = base.path() / "Jos\xe9";
-    ScopedEnv h("HOME", home.c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr);
+    ScopedEnv h("HOME", home.c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr),
+        c("XDG_CONFIG_HOME", nullptr);
     for (const char* keyFolder : {".wine/drive_c/NWN", ".local/share/Neverwinter Nights"}) {
         SCOPED_TRACE(keyFolder);
         fs::remove_all(home);

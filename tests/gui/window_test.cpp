@@ -68,6 +68,7 @@ ChildResult RunWindow(const std::string& scenario, Env env, const std::vector<st
     env["VELINFO_TEST_SCENARIO"] = scenario;
     env["WINEPREFIX"] = "";  // the home's own ~/.wine, as for most players
     env.emplace("XDG_DATA_HOME", "");
+    env.emplace("XDG_CONFIG_HOME", "");
     return RunChild(g_self, args, env, timeoutMs);
 }
 

@@ -8,8 +8,39 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Heroic's files nest four levels deep; a file nested deeper is none of
+// them, and building its tree would only cost time (a megabyte of "[" takes
+// the parser a second).
+constexpr int kMaxDepth = 16;
+
+bool NestsAtMost(const std::string& text, int maxDepth)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 // Parsed without exceptions: a malformed file is a discarded value.
-Json Parse(const std::string& text) { return Json::parse(text, nullptr, false); }
+Json Parse(const std::string& text)
+{
+    return NestsAtMost(text, kMaxDepth) ? Json::parse(text, nullptr, false) : Json(Json::value_t::discarded);
+}
 
 // The text at `key` of an object; empty for anything else.
 std::string TextAt(const Json& object, const char* key)

@@ -3,7 +3,6 @@
 #include <map>
 #include <set>
 
-
 #include "game/launchers/lutris_files.h"
 #include "platform/file.h"
 
@@ -43,7 +42,7 @@ bool Named(const std::string& configName, const LutrisGame* row)
     return NamesGame(configName) || (row && (NamesGame(row->slug) || NamesGame(row->name)));
 }
 
-bool Installed(const Home& home, const LutrisInstall& install, Pass pass, const PlaceSink& sink)
+bool InstallPlaces(const Home& home, const LutrisInstall& install, Pass pass, const PlaceSink& sink)
 {
     std::vector<fs::path> files;
     for (const fs::path& folder : install.gameFolders)
@@ -51,9 +50,7 @@ bool Installed(const Home& home, const LutrisInstall& install, Pass pass, const 
             if (IsGameFile(file))
                 files.push_back(file);
     const std::vector<LutrisGame> rows =
-        files.empty() && !fs::exists(install.database)
-            ? std::vector<LutrisGame>()
-            : LutrisWineGames(ReadOutsideFile(install.database, kMaxDatabase).value_or(std::string()));
+        LutrisWineGames(ReadOutsideFile(install.database, kMaxDatabase).value_or(std::string()));
     std::map<std::string, const LutrisGame*> byConfig;
     for (const LutrisGame& row : rows)
         byConfig.emplace(row.configPath, &row);
@@ -89,7 +86,7 @@ bool Installed(const Home& home, const LutrisInstall& install, Pass pass, const 
 bool LutrisPlaces(const Home& home, Pass pass, const PlaceSink& sink)
 {
     for (const LutrisInstall& install : Installs(home))
-        if (Installed(home, install, pass, sink))
+        if (InstallPlaces(home, install, pass, sink))
             return true;
     return false;
 }
