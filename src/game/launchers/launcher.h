@@ -60,7 +60,7 @@ bool CrossOverPlaces(const Home& home, Pass pass, const PlaceSink& sink);
 // "Neverwinter" or "NWN", in any case.
 bool NamesGame(std::string_view name);
 
-// Whether `name` belongs in `pass`.
+// Whether a place, named for the game or not, belongs in `pass`.
 inline bool InPass(Pass pass, bool named) { return named == (pass == Pass::NamedForTheGame); }
 
 // A folder a launcher's file names: absolute, or "~/..." below the home.
