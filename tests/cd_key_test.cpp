@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"key_line_past_the_first_64_kib", std::string(70000, '\n') + "Key1=" + kKey + "\n", kMissing},
         Case{"windows_1250_bytes", "Key1=A\x8a" "CDE-FGHIJ-KLMNO-\x9e" "QRST\n", "ŠDFHJLNž"},
         Case{"byte_undefined_in_windows_1250", "Key1=A\x98" "CDE-FGHIJ-KLMNO-PQRST\n", "\xEF\xBF\xBD" "DFHJLNP"},
+        // Windows reads the file in text mode, where ftell is no byte count
+        // for LF line ends: the bytes read are counted from the lines.
+        Case{"lf_with_a_blank_first_line", "\n[CDKEY]\nKey1=" + kKey + "\n", kPublic},
+        Case{"lf_with_blank_lines_after_the_key", "[CDKEY]\nKey1=" + kKey + "\n" + std::string(10, '\n'), kPublic},
         Case{"zero_byte_ends_the_key_text", std::string("Key1=ABCDE-FGHIJ\0-KLMNO-PQRST\n", 30), kMissing}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
@@ -120,6 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "[NWN1]\nComment=" + std::string(119, 'x') + "YourKey=" + kEnhancedKey + "\n", kNoFile, kMissing},
         IniCase{"nwncdkey_ini_beside_it_wins", "[NWN1]\nYourKey=" + kEnhancedKey + "\n",
                 "[CDKEY]\nKey1=ABCDE-FGHIJ-KLMNO-PQRST\n", kPublic},
+        IniCase{"lf_with_lines_after_the_key",
+                "[NWN1]\nYourKey=" + kEnhancedKey + "\nOther1=\nOther2=\nOther3=\nOther4=\nOther5=\nOther6=\nOther7=\n",
+                kNoFile, kEnhancedPublic},
+        // A line ends at its line end only, whatever bytes stand inside it.
+        IniCase{"zero_byte_inside_an_earlier_line",
+                std::string("[NWN1]\nName=a\0b\nYourKey=", 24) + kEnhancedKey + "\n", kNoFile, kEnhancedPublic},
         IniCase{"even_when_nwncdkey_ini_has_no_key", "[NWN1]\nYourKey=" + kEnhancedKey + "\n", "[CDKEY]\n",
                 kMissing}),
     [](const ::testing::TestParamInfo<IniCase>& info) { return std::string(info.param.name); });

@@ -49,6 +49,8 @@ TEST_P(GameLocationTest, ReadsTheWinePrefix)
     std::filesystem::create_directories(prefix.path() / "dosdevices");
     std::filesystem::create_directory_symlink("../drive_c", prefix.path() / "dosdevices" / "c:");
     ScopedEnv env("WINEPREFIX", prefix.path().c_str());
+    TempDir home;  // nothing else of the player's
+    ScopedEnv h("HOME", home.path().c_str()), data("XDG_DATA_HOME", nullptr), config("XDG_CONFIG_HOME", nullptr);
 
     const std::optional<wxString> found = velinfo::FindGameLocation();
     if (c.expected == kNone) {

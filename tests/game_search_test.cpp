@@ -452,8 +452,69 @@ INSTANTIATE_TEST_SUITE_P(
                  h.Write(".local/share/lutris/pga.db", "SQLite format 3" + std::string(1, '\0') + "garbage");
              },
              kNone, ""},
-        Case{"user_folder_without_a_key_file", [](const Home& h) { h.Write(".local/share/Neverwinter Nights/nwn.ini", ""); },
-             kNone, ""}),
+        Case{"a_folder_named_like_the_user_folder_without_the_games_files",
+             [](const Home& h) { h.Write(".local/share/Neverwinter Nights/notes.txt", ""); }, kNone, ""},
+        // A stale registry entry (the game uninstalled, the entry left
+        // behind) hides no key file further on.
+        Case{"stale_default_prefix_entry_before_the_native_enhanced_edition",
+             [](const Home& h) {
+                 h.OriginalGameIn(".wine", "");
+                 h.EnhancedUserFolderIn(".local/share");
+             },
+             ".local/share/Neverwinter Nights", "UANPXTFW"},
+        Case{"stale_default_prefix_entry_before_a_lutris_prefix",
+             [](const Home& h) {
+                 h.OriginalGameIn(".wine", "");
+                 h.Write(".wine/drive_c/NWN/nwn.ini", "");
+                 h.Write(".config/lutris/games/nwn.yml", "game:\n  prefix: ~/Games/nwn\n");
+                 h.OriginalGameIn("Games/nwn");
+             },
+             "Games/nwn/drive_c/NWN", "BDFHJLNP"},
+        // No key file anywhere: the entry's folder if it is there, else the
+        // Enhanced Edition's user folder the game made before its key, else
+        // the entry as stored.
+        Case{"entry_whose_folder_is_there_before_a_keyless_user_folder",
+             [](const Home& h) {
+                 h.OriginalGameIn(".wine", "");
+                 h.Write(".wine/drive_c/NWN/readme.txt", "");
+                 h.Write(".local/share/Neverwinter Nights/nwn.ini", "");
+             },
+             ".wine/drive_c/NWN", "(none)"},
+        Case{"keyless_user_folder_before_an_entry_whose_folder_is_gone",
+             [](const Home& h) {
+                 h.OriginalGameIn(".wine", "");
+                 h.Write(".wine/drive_c/windows/win.ini", "");
+                 h.Write(".local/share/Neverwinter Nights/nwn.ini", "");
+             },
+             ".local/share/Neverwinter Nights", "(none)"},
+        Case{"entry_whose_folder_is_gone_shown_as_stored",
+             [](const Home& h) {
+                 h.OriginalGameIn(".wine", "");
+                 h.Write(".wine/drive_c/windows/win.ini", "");
+             },
+             ".wine/drive_c/NWN", "(none)"},
+        // The Enhanced Edition before its Multiplayer screen was opened.
+        Case{"keyless_native_user_folder",
+             [](const Home& h) { h.Write(".local/share/Neverwinter Nights/nwn.ini", ""); },
+             ".local/share/Neverwinter Nights", "(none)"},
+        Case{"keyless_user_folders_in_the_searchs_order",
+             [](const Home& h) {
+                 h.Write(Proton(".steam/steam") + "/" + kProtonUser + "/Neverwinter Nights/settings.tml", "");
+                 h.Write(".var/app/com.valvesoftware.Steam/.local/share/Neverwinter Nights/settings.tml", "");
+             },
+             ".var/app/com.valvesoftware.Steam/.local/share/Neverwinter Nights", "(none)"},
+        Case{"keyless_user_folder_in_a_proton_prefix",
+             [](const Home& h) {
+                 h.Write(Proton(".steam/steam") + "/" + kProtonUser + "/Neverwinter Nights/settings.tml", "");
+             },
+             ".steam/steam/steamapps/compatdata/704450/pfx/drive_c/users/steamuser/Documents/Neverwinter Nights",
+             "(none)"},
+        Case{"a_key_file_anywhere_wins_over_a_keyless_user_folder",
+             [](const Home& h) {
+                 h.Write(".local/share/Neverwinter Nights/nwn.ini", "");
+                 h.OriginalGameIn(".local/share/bottles/bottles/Other");
+             },
+             ".local/share/bottles/bottles/Other/drive_c/NWN", "BDFHJLNP"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A Proton prefix belongs to one Steam game: another game's is never opened,

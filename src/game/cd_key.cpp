@@ -45,30 +45,46 @@ private:
 // A key file is well under 1 KiB. One that goes on past this is no key
 // file (a name linked to /proc can read on for ever), whatever size the
 // system reports for it.
-constexpr long kMaxKeyFileRead = 64 * 1024;
+constexpr std::size_t kMaxKeyFileRead = 64 * 1024;
 
-// Windows editors begin a UTF-8 file with a byte-order mark; it is no part
-// of the first line.
-void DropByteOrderMark(char* chunk)
-{
-    if (std::strncmp(chunk, "\xEF\xBB\xBF", 3) == 0)
-        std::memmove(chunk, chunk + 3, std::strlen(chunk + 3) + 1);
-}
+// The chunks of a key file as fgets with 128 gives them: at most 127 bytes,
+// up to and including a line end. Their lengths are counted as they are
+// read, since a NUL byte may stand inside a line, and Windows' text-mode
+// ftell is no byte count (it can go negative for a file with LF line ends).
+class ChunkReader {
+public:
+    explicit ChunkReader(std::FILE* file) : m_file(file) {}
 
-// The next chunk of at most 127 bytes, as fgets with 128 gives them; false
-// at the end of the file, on a read error, or once the reads have gone past
-// kMaxKeyFileRead bytes.
-bool NextChunk(char (&chunk)[128], std::FILE* file, bool first)
-{
-    if (!std::fgets(chunk, sizeof chunk, file))
-        return false;
-    const long read = std::ftell(file);
-    if (read < 0 || read > kMaxKeyFileRead)
-        return false;
-    if (first)
-        DropByteOrderMark(chunk);
-    return true;
-}
+    // False at the end of the file, on a read error, or once the reads have
+    // gone past kMaxKeyFileRead bytes.
+    bool Next(char (&chunk)[128], std::size_t& length)
+    {
+        length = 0;
+        int c = 0;
+        while (length < sizeof chunk - 1 && (c = std::getc(m_file)) != EOF) {
+            chunk[length++] = static_cast<char>(c);
+            if (c == '\n')
+                break;
+        }
+        chunk[length] = '\0';
+        m_read += length;
+        if (length == 0 || std::ferror(m_file) || m_read > kMaxKeyFileRead)
+            return false;
+        // Windows editors begin a UTF-8 file with a byte-order mark; it is no
+        // part of the first line.
+        if (m_first && length >= 3 && std::memcmp(chunk, "\xEF\xBB\xBF", 3) == 0) {
+            length -= 3;
+            std::memmove(chunk, chunk + 3, length + 1);
+        }
+        m_first = false;
+        return true;
+    }
+
+private:
+    std::FILE* m_file;
+    std::size_t m_read = 0;
+    bool m_first = true;
+};
 
 constexpr char kPrefix[] = "Key1=";
 constexpr std::size_t kPrefixLength = sizeof kPrefix - 1;
@@ -121,8 +137,9 @@ std::optional<wxString> PublicKeyFromNwnCdKeyIni(std::FILE* file)
     // 127 bytes a read, as fgets with 128 gives them: a longer line comes in
     // several chunks, and a chunk must begin with the prefix to count.
     char chunk[128];
+    std::size_t length = 0;
     std::optional<wxString> result;
-    for (bool first = true; NextChunk(chunk, file, first); first = false) {
+    for (ChunkReader chunks(file); chunks.Next(chunk, length);) {
         if (std::strncmp(chunk, kPrefix, kPrefixLength) != 0)
             continue;
         // Only the first key line counts, usable or not.
@@ -140,11 +157,11 @@ std::optional<wxString> PublicKeyFromCdKeyIni(std::FILE* file)
     // The same chunks as the original game's file; here only a chunk that
     // begins a line counts, since sections matter.
     char chunk[128];
+    std::size_t length = 0;
     std::optional<wxString> result;
     bool atLineStart = true;
     bool inGameSection = false;
-    for (bool first = true; NextChunk(chunk, file, first); first = false) {
-        const std::size_t length = std::strlen(chunk);
+    for (ChunkReader chunks(file); chunks.Next(chunk, length);) {
         const bool beginsLine = atLineStart;
         atLineStart = length > 0 && chunk[length - 1] == '\n';
         if (!beginsLine)

@@ -23,15 +23,25 @@ constexpr const char* kGameKey = "Software\\BioWare\\NWN\\Neverwinter";
 constexpr std::size_t kMaxUsers = 64;
 
 // A folder whose key file a refresh can read: a regular file, not a FIFO
-// under the name.
+// under the name. Only an absolute folder names one: a relative one would
+// be read against whatever folder velinfo was started in.
 bool HoldsKeyFile(const fs::path& folder)
 {
     std::error_code error;
-    return fs::is_regular_file(folder / "nwncdkey.ini", error) || fs::is_regular_file(folder / "cdkey.ini", error);
+    return folder.is_absolute() &&
+           (fs::is_regular_file(folder / "nwncdkey.ini", error) || fs::is_regular_file(folder / "cdkey.ini", error));
 }
 
 // The Enhanced Edition's user folder below a folder of per-user files.
 fs::path EnhancedEditionFolder(const fs::path& root) { return root / "Neverwinter Nights"; }
+
+// The Enhanced Edition writes its settings at first start, but its key only
+// when the player first opens its Multiplayer screen.
+bool HoldsSettingsOnly(const fs::path& folder)
+{
+    std::error_code error;
+    return fs::is_regular_file(folder / "nwn.ini", error) || fs::is_regular_file(folder / "settings.tml", error);
+}
 
 // The entries of `folder` named `name` in any case, in name order.
 std::vector<fs::path> EntriesNamed(const fs::path& folder, std::string_view name)
@@ -50,33 +60,15 @@ std::optional<fs::path> RegisteredFolderIn(const fs::path& prefix)
     RegistryKey key;
     if (!key.OpenInWinePrefix(prefix, kGameKey))
         return std::nullopt;
-    const std::optional<wxString> stored = key.StringValue("Location");
-    if (!stored)
-        return std::nullopt;
-    const fs::path folder = PathOf(key.LocalFolder(*stored));
-    return HoldsKeyFile(folder) ? std::optional<fs::path>(folder) : std::nullopt;
-}
-
-// The Enhanced Edition's user folder of any user of a Wine prefix:
-// drive_c/users/<user>/Documents, then My Documents, users in name order,
-// names in any case (older prefixes say "Users"). Links are followed, as a
-// file manager does: Wine links Documents to the desktop's own folder.
-std::optional<fs::path> UserFolderIn(const fs::path& prefix)
-{
-    for (const fs::path& users : EntriesNamed(prefix / "drive_c", "users")) {
-        std::vector<fs::path> people = FolderEntries(users);
-        if (people.size() > kMaxUsers)
-            people.resize(kMaxUsers);
-        for (const fs::path& user : people)
-            for (const char* documents : {"Documents", "My Documents"})
-                for (const fs::path& folder : EntriesNamed(user, documents))
-                    if (HoldsKeyFile(EnhancedEditionFolder(folder)))
-                        return EnhancedEditionFolder(folder);
-    }
+    for (const wxString& stored : key.StringValues("Location"))
+        if (const fs::path folder = PathOf(key.LocalFolder(stored)); HoldsKeyFile(folder))
+            return folder;
     return std::nullopt;
 }
 
-// Every place is looked at once, however many launchers name it.
+// Every place is looked at once, however many launchers name it. On the
+// way it keeps the first Enhanced Edition user folder without a key, for
+// when no place has one.
 class Search {
 public:
     explicit Search(const std::optional<fs::path>& defaultPrefix)
@@ -85,6 +77,46 @@ public:
             Tried(*defaultPrefix);
     }
 
+    // The Enhanced Edition's user folder below `root`, if it holds a key file.
+    std::optional<fs::path> UserFolder(const fs::path& root)
+    {
+        const fs::path folder = EnhancedEditionFolder(root);
+        if (HoldsKeyFile(folder))
+            return folder;
+        if (!m_keyless && HoldsSettingsOnly(folder))
+            m_keyless = folder;
+        return std::nullopt;
+    }
+
+    // The same for any user of a Wine prefix: drive_c/users/<user>/Documents,
+    // then My Documents, users in name order, names in any case (older
+    // prefixes say "Users"). Links are followed, as a file manager does: Wine
+    // links Documents to the desktop's own folder.
+    std::optional<fs::path> UserFolderIn(const fs::path& prefix)
+    {
+        for (const fs::path& users : EntriesNamed(prefix / "drive_c", "users")) {
+            std::vector<fs::path> people = FolderEntries(users);
+            if (people.size() > kMaxUsers)
+                people.resize(kMaxUsers);
+            for (const fs::path& user : people)
+                for (const char* documents : {"Documents", "My Documents"})
+                    for (const fs::path& folder : EntriesNamed(user, documents))
+                        if (std::optional<fs::path> found = UserFolder(folder))
+                            return found;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<fs::path> LauncherPlaces(Pass pass)
+    {
+        std::optional<fs::path> found;
+        velinfo::LauncherPlaces(pass, [&](const Place& place) { return (found = Look(place)).has_value(); });
+        return found;
+    }
+
+    const std::optional<fs::path>& KeylessUserFolder() const { return m_keyless; }
+
+private:
     std::optional<fs::path> Look(const Place& place)
     {
         if (!Tried(place.path))
@@ -96,14 +128,6 @@ public:
         return UserFolderIn(place.path);
     }
 
-    std::optional<fs::path> LauncherPlaces(Pass pass)
-    {
-        std::optional<fs::path> found;
-        velinfo::LauncherPlaces(pass, [&](const Place& place) { return (found = Look(place)).has_value(); });
-        return found;
-    }
-
-private:
     // False when the place was looked at before, or is not there.
     bool Tried(const fs::path& place)
     {
@@ -113,38 +137,64 @@ private:
     }
 
     std::set<fs::path> m_tried;
+    std::optional<fs::path> m_keyless;
 };
+
+// Whether a folder as the registry stores it is there, on this system.
+bool FolderExists(const wxString& folder)
+{
+    std::error_code error;
+    const fs::path path = PathOf(folder);
+    return path.is_absolute() && fs::is_directory(path, error);
+}
 
 }  // namespace
 
 std::optional<wxString> FindGameLocation()
 {
-    // Where the original game's installer recorded it, taken as stored: no
-    // separator added or removed, no check that the folder exists.
+    // Where the original game's installer recorded it, in either registry
+    // view. Uninstalling the game often leaves the entry behind: it counts
+    // first only when its folder holds a key file.
+    std::vector<wxString> stored;
     RegistryKey key;
     if (key.Open(kGameKey))
-        if (const std::optional<wxString> stored = key.StringValue("Location"))
-            return key.LocalFolder(*stored);
+        for (const wxString& value : key.StringValues("Location")) {
+            const wxString folder = key.LocalFolder(value);
+            if (HoldsKeyFile(PathOf(folder)))
+                return folder;
+            stored.push_back(folder);
+        }
 
     // The Enhanced Edition's Windows build in Wine's default prefix.
     const std::optional<fs::path> defaultPrefix = DefaultWinePrefix();
+    Search search(defaultPrefix);
     if (defaultPrefix)
-        if (const std::optional<fs::path> folder = UserFolderIn(*defaultPrefix))
+        if (const std::optional<fs::path> folder = search.UserFolderIn(*defaultPrefix))
             return PathText(*folder);
 
     for (const fs::path& folder : GogGameFolders())
         return PathText(folder);
 
     for (const fs::path& root : UserGameFilesRoots())
-        if (HoldsKeyFile(EnhancedEditionFolder(root)))
-            return PathText(EnhancedEditionFolder(root));
+        if (const std::optional<fs::path> folder = search.UserFolder(root))
+            return PathText(*folder);
 
     // The launchers' prefixes, those that name the game first. A prefix's
     // system.reg is read only when it is its turn.
-    Search search(defaultPrefix);
     for (const Pass pass : {Pass::NamedForTheGame, Pass::Others})
         if (const std::optional<fs::path> folder = search.LauncherPlaces(pass))
             return PathText(*folder);
+
+    // No key file anywhere. A player who lost the key file sees the folder
+    // the game was installed in; one who has not yet opened the Enhanced
+    // Edition's Multiplayer screen sees its user folder.
+    for (const wxString& folder : stored)
+        if (FolderExists(folder))
+            return folder;
+    if (search.KeylessUserFolder())
+        return PathText(*search.KeylessUserFolder());
+    if (!stored.empty())
+        return stored.front();
     return std::nullopt;
 }
 

@@ -6,8 +6,13 @@
 
 namespace velinfo {
 
-// The folder NWN is installed in, as its registry entry records it; nothing
-// when there is no usable entry.
+// The folder the folder field starts with: the first place, in the search's
+// order, that holds a key file (the original game's registry entry, GOG's,
+// the Enhanced Edition's user folders, the launchers' Wine prefixes).
+// Where none does: the registry entry's folder if it exists, else the first
+// Enhanced Edition user folder the game has made but not yet given a key
+// (it holds nwn.ini or settings.tml), else the registry entry as stored.
+// Nothing when there is none of these.
 std::optional<wxString> FindGameLocation();
 
 }  // namespace velinfo

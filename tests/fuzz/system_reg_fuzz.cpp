@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     std::fwrite(data, 1, size, out);
     std::fclose(out);
-    velinfo::wine::LoadFirstKey(file, {"Software\\Wow6432Node\\BioWare\\NWN\\Neverwinter",
-                                       "Software\\BioWare\\NWN\\Neverwinter"});
+    velinfo::wine::LoadKeys(file, {"Software\\Wow6432Node\\BioWare\\NWN\\Neverwinter",
+                                   "Software\\BioWare\\NWN\\Neverwinter"});
     return 0;
 }

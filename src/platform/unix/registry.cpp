@@ -12,7 +12,7 @@ namespace velinfo {
 
 struct RegistryKey::Handle {
     std::filesystem::path prefix;
-    std::vector<wine::RegValue> values;
+    std::vector<std::vector<wine::RegValue>> views;  // the 32-bit view first
 };
 
 RegistryKey::RegistryKey() = default;
@@ -34,28 +34,42 @@ bool RegistryKey::OpenInWinePrefix(const std::filesystem::path& prefix, const ch
         views.push_back(software + "Wow6432Node\\" + plain.substr(software.size()));
     views.push_back(plain);
 
-    std::optional<wine::FoundKey> found = wine::LoadFirstKey(prefix / "system.reg", views);
-    if (!found)
+    auto handle = std::make_unique<Handle>();
+    handle->prefix = prefix;
+    for (wine::FoundKey& found : wine::LoadKeys(prefix / "system.reg", views))
+        if (found)
+            handle->views.push_back(std::move(*found));
+    if (handle->views.empty())
         return false;
-    m_handle = std::make_unique<Handle>();
-    m_handle->prefix = prefix;
-    m_handle->values = std::move(found->values);
+    m_handle = std::move(handle);
     return true;
+}
+
+std::vector<wxString> RegistryKey::StringValues(const char* name) const
+{
+    std::vector<wxString> strings;
+    if (!m_handle)
+        return strings;
+    for (const std::vector<wine::RegValue>& values : m_handle->views) {
+        for (const wine::RegValue& value : values) {
+            if (!EqualsNoCase(value.name, name))
+                continue;
+            // The first value of that name decides, as the registry has only
+            // one. Windows' readers stop at the first NUL of the data.
+            if (value.isString && value.data.size() + 1 <= 512)
+                strings.push_back(FromUtf8OrLatin1(value.data.substr(0, value.data.find('\0'))));
+            break;
+        }
+    }
+    return strings;
 }
 
 std::optional<wxString> RegistryKey::StringValue(const char* name) const
 {
-    if (!m_handle)
+    std::vector<wxString> values = StringValues(name);
+    if (values.empty())
         return std::nullopt;
-    for (const wine::RegValue& value : m_handle->values) {
-        if (!EqualsNoCase(value.name, name))
-            continue;
-        // The first value of that name decides, as the registry has only one.
-        if (!value.isString || value.data.size() + 1 > 512)
-            return std::nullopt;
-        return FromUtf8OrLatin1(value.data);
-    }
-    return std::nullopt;
+    return values.front();
 }
 
 std::vector<wxString> RegistryKey::SubkeyNames() const { return {}; }

@@ -308,13 +308,12 @@ bool LineReader::NextSection(std::string_view& line, bool& overlong)
     }
 }
 
-std::optional<FoundKey> LoadFirstKey(const std::filesystem::path& file, const std::vector<std::string>& keys)
+std::vector<FoundKey> LoadKeys(const std::filesystem::path& file, const std::vector<std::string>& keys)
 {
+    std::vector<FoundKey> found(keys.size());
     const FilePtr input = OpenOutsideFile(file, FileMode::Binary);
     if (!input)
-        return std::nullopt;
-    std::vector<std::vector<RegValue>> values(keys.size());
-    std::vector<bool> found(keys.size(), false);
+        return found;
     std::vector<std::string> escaped;
     for (const std::string& key : keys)
         escaped.push_back(EscapedKey(key));
@@ -331,18 +330,15 @@ std::optional<FoundKey> LoadFirstKey(const std::filesystem::path& file, const st
                 continue;
             const std::optional<std::size_t> k = SectionKey(line, keys, escaped);
             if (k && !found[*k]) {
-                current = &values[*k];
-                found[*k] = true;  // a key appears only once
+                found[*k].emplace();  // a key appears only once
+                current = &*found[*k];
             }
         } else if (current && !overlong) {
             if (std::optional<RegValue> value = ValueLine(line))
                 current->push_back(std::move(*value));
         }
     }
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        if (found[k])
-            return FoundKey{k, std::move(values[k])};
-    return std::nullopt;
+    return found;
 }
 
 }  // namespace velinfo::wine

@@ -60,13 +60,12 @@ private:
     std::string m_long;  // a line that spans two blocks
 };
 
-struct FoundKey {
-    std::size_t index = 0;  // which of the keys asked for
-    std::vector<RegValue> values;
-};
+// The values of one key; nothing when the file does not hold it.
+using FoundKey = std::optional<std::vector<RegValue>>;
 
-// Reads the system.reg at `file` once and returns the values of the first of
-// `keys` (names compared without case, as the registry does) that it holds.
-std::optional<FoundKey> LoadFirstKey(const std::filesystem::path& file, const std::vector<std::string>& keys);
+// Reads the system.reg at `file` once and returns the values of each of
+// `keys` (names compared without case, as the registry does), in their
+// order. Nothing at all when the file cannot be read.
+std::vector<FoundKey> LoadKeys(const std::filesystem::path& file, const std::vector<std::string>& keys);
 
 }  // namespace velinfo::wine
