@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/event.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/textbuf.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include "frame/copied_text.h"
 #include "frame/layout.h"
 #include "frame/texts.h"
 #include "platform/look.h"
@@ -17,6 +21,7 @@ wxBEGIN_EVENT_TABLE(VelInfoFrame, wxFrame)
     EVT_MENU(ID_REFRESH, VelInfoFrame::OnRefresh)
     EVT_MENU(ID_QUIT, VelInfoFrame::OnQuit)
     EVT_MENU(ID_ABOUT, VelInfoFrame::OnAbout)
+    EVT_MENU(ID_COPY, VelInfoFrame::OnCopy)
     EVT_TIMER(ID_STARTUP_TIMER, VelInfoFrame::OnTimer)
     EVT_CHAR_HOOK(VelInfoFrame::OnCharHook)
     EVT_CLOSE(VelInfoFrame::OnClose)
@@ -44,6 +49,7 @@ VelInfoFrame::VelInfoFrame()
 
     auto* menu = new wxMenu;
     menu->Append(ID_REFRESH, text::kRefreshItem);
+    menu->Append(ID_COPY, text::kCopyItem);
     menu->Append(ID_ABOUT, text::kAboutItem);
     menu->AppendSeparator();
     menu->Append(ID_QUIT, text::kQuitItem);
@@ -112,6 +118,21 @@ void VelInfoFrame::OnClose(wxCloseEvent& event)
 }
 
 void VelInfoFrame::OnAbout(wxCommandEvent&) { ShowMessage(velinfo::text::kAbout); }
+
+// What the server's admins ask for, in one go. The folder stays out: it
+// often holds the player's user name.
+void VelInfoFrame::OnCopy(wxCommandEvent&)
+{
+    const wxString text =
+        velinfo::CopiedText(m_keyCtrl->GetValue(), m_addressCtrl->GetValue(), wxTextBuffer::GetEOL());
+    wxClipboardLocker clipboard;
+    if (!clipboard)
+        return;
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+    // Hands the text to the desktop's clipboard keeper, where there is one,
+    // so that it stays after velinfo closes.
+    wxTheClipboard->Flush();
+}
 
 void VelInfoFrame::ShowMessage(const wxString& text)
 {

@@ -12,6 +12,7 @@ enum {
     ID_ABOUT = 101,
     ID_QUIT = 102,
     ID_STARTUP_TIMER = 103,
+    ID_COPY = 104,
 };
 
 // The program's only window: three labelled fields, one menu.
@@ -24,6 +25,7 @@ private:
     void OnRefresh(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);

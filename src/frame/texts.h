@@ -9,12 +9,17 @@ inline constexpr const wchar_t* kTitle = L"Velmoran 2 info";
 inline constexpr const wchar_t* kCaption = L"Velmoran 2";
 inline constexpr const wchar_t* kMenu = L"&Velmoran 2";
 inline constexpr const wchar_t* kRefreshItem = L"&Aktualizovat\tF5";
+inline constexpr const wchar_t* kCopyItem = L"&Kopírovat klíč a adresu\tCtrl+Shift+C";
 inline constexpr const wchar_t* kAboutItem = L"&Help";
 inline constexpr const wchar_t* kQuitItem = L"&Konec\tESC";
 
 inline constexpr const wchar_t* kPathLabel = L"Cesta k NWN";
 inline constexpr const wchar_t* kKeyLabel = L"Veřejný CD klíč";
 inline constexpr const wchar_t* kAddressLabel = L"IP adresa";
+
+// The two lines the copy item puts on the clipboard, before each field's text.
+inline constexpr const wchar_t* kCopiedKey = L"Veřejný CD klíč: ";
+inline constexpr const wchar_t* kCopiedAddress = L"IP adresa: ";
 
 inline constexpr const wchar_t* kAbout = L"Velmoran 2 info by Velmoran <velinfo@velmoran2.example>";
 inline constexpr const wchar_t* kNwnNotFound = L"NWN nenalezeno";

@@ -152,11 +152,14 @@ struct Reply {
             options->onHeaders();
         reported = true;
     }
+    // Only a success carries the address. A redirect's body is a page
+    // about the move (a host that sends plain HTTP on to HTTPS), and it is
+    // never followed: the address would be the other host's view.
     bool StatusOk() const
     {
         long code = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
-        return code >= 100 && code < 400;
+        return code >= 200 && code < 300;
     }
 };
 

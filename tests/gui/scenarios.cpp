@@ -9,6 +9,8 @@
 #include <map>
 
 #include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -67,16 +69,16 @@ void CheckMenu(const Window& w)
         return;
     CHECK_EQ(bar->GetMenuLabel(0), wxString("&Velmoran 2"));
     wxMenu* menu = bar->GetMenu(0);
-    CHECK_EQ(menu->GetMenuItemCount(), 4u);
-    const int ids[4] = {ID_REFRESH, ID_ABOUT, wxID_SEPARATOR, ID_QUIT};
-    const char* texts[4] = {"&Aktualizovat", "&Help", "", "&Konec"};
-    const char* keys[4] = {"F5", "", "", "Esc"};
-    for (size_t i = 0; i < 4 && i < menu->GetMenuItemCount(); ++i) {
+    CHECK_EQ(menu->GetMenuItemCount(), 5u);
+    const int ids[5] = {ID_REFRESH, ID_COPY, ID_ABOUT, wxID_SEPARATOR, ID_QUIT};
+    const wxString texts[5] = {"&Aktualizovat", wxString::FromUTF8("&Kopírovat klíč a adresu"), "&Help", "", "&Konec"};
+    const char* keys[5] = {"F5", "Ctrl+Shift+C", "", "", "Esc"};
+    for (size_t i = 0; i < 5 && i < menu->GetMenuItemCount(); ++i) {
         const wxMenuItem* item = menu->FindItemByPosition(i);
         CHECK_EQ(item->GetId(), ids[i]);
         if (item->IsSeparator())
             continue;
-        CHECK_EQ(item->GetItemLabel().BeforeFirst('\t'), wxString(texts[i]));
+        CHECK_EQ(item->GetItemLabel().BeforeFirst('\t'), texts[i]);
         const wxAcceleratorEntry* accel = item->GetAccel();
         CHECK_EQ(accel ? accel->ToRawString() : wxString(), wxString(keys[i]));
         delete accel;
@@ -311,6 +313,66 @@ void AddressSecondScenario(Steps& steps)
     });
 }
 
+// The Enhanced Edition before its Multiplayer screen was opened: its user
+// folder is shown, and the start-up refresh says that no key is there.
+void StartupKeylessScenario(Steps& steps)
+{
+    steps.ThenWhen([] { return !Messages().empty(); }, [] {
+        const Window w = Inspect();
+        CHECK_EQ(velinfo::PathOf(w.fields[0]->GetValue()).string(),
+                 std::string(std::getenv("VELINFO_TEST_EXPECTED_PATH")));
+        CHECK(w.fields[1]->GetValue().empty());
+        CHECK_EQ(Messages().size(), 1u);
+        CheckMessage(Messages()[0], "NWN nenalezeno");
+        Done();
+        SendCommand(ID_QUIT);
+    });
+}
+
+wxString ClipboardText()
+{
+    wxClipboardLocker clipboard;
+    wxTextDataObject data;
+    if (!clipboard || !wxTheClipboard->GetData(data))
+        return "(nothing on the clipboard)";
+    return data.GetText();
+}
+
+wxString Copied(const wxString& key, const wxString& address)
+{
+    return wxString::FromUTF8("Veřejný CD klíč: ") + key + "\nIP adresa: " + address;
+}
+
+// Ctrl+Shift+C copies the key and the address, and the copy item works
+// while a lookup is under way: it takes what the fields hold then.
+void CopyScenario(Steps& steps)
+{
+    steps.ThenWhen([] { return !Inspect().fields[2]->GetValue().empty(); },
+                   [] { ClickInto(Inspect().fields[0]); });
+    steps.Then(300, [] {
+        wxUIActionSimulator sim;
+        sim.Char('C', wxMOD_CONTROL | wxMOD_SHIFT);
+    });
+    steps.Then(300, [] {
+        const wxString address = EnvText("VELINFO_TEST_EXPECTED_ADDRESS");
+        CHECK_EQ(ClipboardText(), Copied(EnvText("VELINFO_TEST_EXPECTED_KEY"), address));
+        CHECK_EQ(Inspect().fields[0]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_PATH"));  // nothing typed
+
+        // The second lookup waits a second for a reply that fails.
+        static wxTimer during;
+        during.Bind(wxEVT_TIMER, [](wxTimerEvent&) { SendCommand(ID_COPY); });
+        during.StartOnce(300);
+        SendCommand(ID_REFRESH);  // returns when this lookup has ended
+        CHECK(Inspect().fields[2]->GetValue().empty());
+        CHECK_EQ(ClipboardText(), Copied(EnvText("VELINFO_TEST_EXPECTED_KEY"), address));
+
+        SendCommand(ID_COPY);
+        CHECK_EQ(ClipboardText(), Copied(EnvText("VELINFO_TEST_EXPECTED_KEY"), ""));
+        Done();
+        SendCommand(ID_QUIT);
+    });
+}
+
 }  // namespace
 
 const Scenario* FindScenario(const std::string& name)
@@ -326,6 +388,8 @@ const Scenario* FindScenario(const std::string& name)
         {"address-slow", AddressSlowScenario},
         {"address-esc", AddressEscScenario},
         {"address-second", AddressSecondScenario},
+        {"startup-keyless", StartupKeylessScenario},
+        {"copy", CopyScenario},
     };
     const auto found = all.find(name);
     return found == all.end() ? nullptr : &found->second;

@@ -237,6 +237,40 @@ TEST(Window, SecondRefreshEmptiesTheFieldOnlyWhenItsReplyIsIn)
     ExpectCleanRun(RunWindow("address-second", game.Expected() + kExpectedAddress));
 }
 
+// A host that sends plain HTTP on to HTTPS: its page is no address.
+TEST(Window, RedirectReplyLeavesTheAddressEmpty)
+{
+    GameHome game;
+    TestService service(Behaviour{HttpReply("HTTP/1.1 301 Moved Permanently",
+                                            "Location: https://127.0.0.1/getip.php\r\nContent-Type: text/html\r\n",
+                                            "<html><body>Moved</body></html>")},
+                        VELINFO_TEST_SERVICE_PORT);
+    ASSERT_TRUE(service.ok());
+    ExpectCleanRun(RunWindow("address-startup", game.Expected() + Env{{"VELINFO_TEST_EXPECTED_ADDRESS", ""}}));
+}
+
+TEST(Window, CopyPutsTheKeyAndTheAddressOnTheClipboard)
+{
+    GameHome game;
+    TestService service(std::vector<Behaviour>{{kReply}, {"", 1000, HttpReply("HTTP/1.0 500 Oops", "", "")}},
+                        VELINFO_TEST_SERVICE_PORT);
+    ASSERT_TRUE(service.ok());
+    ExpectCleanRun(RunWindow("copy", game.Expected() + kExpectedAddress));
+}
+
+// The Enhanced Edition installed, its Multiplayer screen never opened.
+TEST(Window, KeylessUserFolderShownWithTheMessage)
+{
+    TempDir home;
+    home.Write(".local/share/Neverwinter Nights/nwn.ini", "[Game Options]\n");
+    home.Write(".local/share/Neverwinter Nights/settings.tml", "");
+    ExpectCleanRun(RunWindow(
+        "startup-keyless",
+        {{"HOME", home.path().string()},
+         {"VELINFO_TEST_EXPECTED_PATH",
+          (std::filesystem::canonical(home.path()) / ".local/share/Neverwinter Nights").string()}}));
+}
+
 // A close at any moment of start-up, also just as the first refresh comes
 // due, ends the program cleanly.
 TEST(Window, EarlyCloseNeverCrashes)
