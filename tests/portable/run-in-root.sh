@@ -11,8 +11,12 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -e /tmp/.X11-unix/X77 ] && break; sleep 0.1; done
 
-exec dbus-run-session -- bash -c '
+# Not exec: the trap above must still stop Xvfb. The window manager goes
+# with the session's own shell.
+status=0
+dbus-run-session -- bash -c '
     openbox >/dev/null 2>&1 &
+    trap "kill $! 2>/dev/null || true" EXIT
     sleep 0.5
     /opt/velinfo/velinfo 2>/dev/null &
     app=$!
@@ -22,4 +26,5 @@ exec dbus-run-session -- bash -c '
     status=0
     timeout 10 tail --pid=$app -f /dev/null || { kill $app; status=124; }
     wait $app || status=$?
-    echo "exit status $status"'
+    echo "exit status $status"' || status=$?
+exit $status

@@ -4,6 +4,8 @@
 //   probe message  waits for the message box captioned "Velmoran 2", prints
 //                  what it shows (texts, buttons, whether it has an icon),
 //                  and answers it with OK;
+//   probe clipboard  prints the clipboard's text as UTF-8, each CR and LF
+//                  written out as \r and \n (Wine's export to X11 drops CRs);
 //   probe face     prints whether the window's background is the dialog
 //                  face colour, and how far each label's text stands from
 //                  its field's text line, in pixels.
@@ -135,12 +137,34 @@ int Face(HWND frame)
     return 0;
 }
 
+int Clipboard()
+{
+    if (!OpenClipboard(nullptr)) {
+        std::puts("clipboard not open");
+        return 1;
+    }
+    std::wstring text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    std::string shown;
+    for (char c : Utf8(text))
+        shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    std::printf("%s\n", shown.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "message")
         return Message();
+    if (argc > 1 && std::string(argv[1]) == "clipboard")
+        return Clipboard();
 
     HWND frame = nullptr;
     for (int i = 0; i < 100 && !frame; ++i) {
