@@ -6,10 +6,13 @@
 // when the connection comes from a proxy the admin trusts, named in the
 // environment variable VELINFO_TRUSTED_PROXIES (addresses and CIDR ranges,
 // comma-separated; set with fastcgi_param under nginx, SetEnv under
-// Apache). Then the answer is CF-Connecting-IP if present, else the
-// right-most address of X-Forwarded-For that is not itself a trusted proxy,
-// as nginx's realip module, Apache's mod_remoteip and Cloudflare do it.
-// Anything malformed falls back to the peer. Unset, no header counts.
+// Apache). Then one header is read, the one the admin names in
+// VELINFO_REAL_IP_HEADER, as nginx's real_ip_header and Apache's
+// RemoteIPHeader do: X-Forwarded-For by default (the right-most address
+// that is not itself a trusted proxy), or a header that holds one address,
+// such as CF-Connecting-IP behind Cloudflare or X-Real-IP. Anything
+// malformed falls back to the peer; a malformed setting is logged. Unset,
+// no header counts.
 
 header_remove('X-Powered-By');
 
@@ -44,30 +47,71 @@ function velinfo_address(string $text): ?string
     return inet_ntop($packed);
 }
 
-// The trusted proxies as [packed network, prefix length]; entries that are
-// no address or range are left out.
+// A setting the admin got wrong, in PHP's error log, so that they see why
+// it trusts less than they meant.
+function velinfo_log_setting(string $name, string $value, string $why): void
+{
+    error_log("velinfo: $name: '" . addcslashes($value, "\0..\37\177..\377") . "' $why");
+}
+
+// The trusted proxies as [packed network, prefix length]. An entry that is
+// no address or range trusts nobody, and is logged.
 function velinfo_trusted_proxies(string $setting): array
 {
     $ranges = [];
     foreach (explode(',', $setting) as $entry) {
-        $parts = explode('/', trim($entry), 2);
+        $entry = trim($entry);
+        if ($entry === '') {
+            continue;
+        }
+        $parts = explode('/', $entry, 2);
         $address = velinfo_address($parts[0]);
         if ($address === null) {
+            velinfo_log_setting('VELINFO_TRUSTED_PROXIES', $entry, 'is no address or range: ignored');
             continue;
         }
         $packed = inet_pton($address);
+        $written = strlen(inet_pton(trim($parts[0])));  // 16 for a mapped address
         $bits = strlen($packed) * 8;
         if (isset($parts[1])) {
-            if (!ctype_digit($parts[1]) || (int) $parts[1] > $bits) {
+            if (!ctype_digit($parts[1]) || (int) $parts[1] > $written * 8) {
+                velinfo_log_setting('VELINFO_TRUSTED_PROXIES', $entry, 'has no valid prefix length: ignored');
                 continue;
             }
-            // A mapped range counts for the IPv4 addresses it covers.
-            $bits = strlen(inet_pton(trim($parts[0]))) === 16 && strlen($packed) === 4
-                ? max(0, (int) $parts[1] - 96) : (int) $parts[1];
+            $bits = (int) $parts[1];
+            if ($written === 16 && strlen($packed) === 4) {
+                // A mapped range is its IPv4 range; one shorter than /96
+                // reaches past the mapped addresses and means no IPv4 range.
+                if ($bits < 96) {
+                    velinfo_log_setting('VELINFO_TRUSTED_PROXIES', $entry,
+                        'is shorter than /96, so no IPv4 range: ignored');
+                    continue;
+                }
+                $bits -= 96;
+            }
         }
         $ranges[] = [$packed, $bits];
     }
     return $ranges;
+}
+
+// The one header that carries the client's address, as PHP names it in
+// $_SERVER, and whether it is the X-Forwarded-For list; null when the
+// setting names no header.
+function velinfo_real_ip_header(string $setting): ?array
+{
+    $name = trim($setting) === '' ? 'X-Forwarded-For' : trim($setting);
+    if (!preg_match('/^[A-Za-z0-9-]{1,64}$/', $name)) {
+        velinfo_log_setting('VELINFO_REAL_IP_HEADER', $setting, 'is no header name: no header is read');
+        return null;
+    }
+    return ['HTTP_' . strtoupper(str_replace('-', '_', $name)), strcasecmp($name, 'X-Forwarded-For') === 0];
+}
+
+function velinfo_setting(string $name): string
+{
+    $value = $_SERVER[$name] ?? getenv($name);
+    return is_string($value) ? $value : '';
 }
 
 function velinfo_is_trusted(string $address, array $ranges): bool
@@ -96,19 +140,23 @@ function velinfo_client_address(): string
     // Unless a trusted proxy speaks for it, the peer is answered as the web
     // server gives it.
     $peer = $_SERVER['REMOTE_ADDR'] ?? '';
-    $setting = $_SERVER['VELINFO_TRUSTED_PROXIES'] ?? getenv('VELINFO_TRUSTED_PROXIES');
-    $trusted = velinfo_trusted_proxies(is_string($setting) ? $setting : '');
+    $trusted = velinfo_trusted_proxies(velinfo_setting('VELINFO_TRUSTED_PROXIES'));
     $peerAddress = velinfo_address($peer);
     if (!$trusted || $peerAddress === null || !velinfo_is_trusted($peerAddress, $trusted)) {
         return $peer;
     }
-    $cloudflare = $_SERVER['HTTP_CF_CONNECTING_IP'] ?? null;
-    if ($cloudflare !== null) {
-        return strlen($cloudflare) <= VELINFO_MAX_HEADER ? (velinfo_address($cloudflare) ?? $peer) : $peer;
-    }
-    $forwarded = $_SERVER['HTTP_X_FORWARDED_FOR'] ?? '';
-    if ($forwarded === '' || strlen($forwarded) > VELINFO_MAX_HEADER) {
+    $header = velinfo_real_ip_header(velinfo_setting('VELINFO_REAL_IP_HEADER'));
+    if ($header === null) {
         return $peer;
+    }
+    [$key, $isList] = $header;
+    $forwarded = $_SERVER[$key] ?? '';
+    if (!is_string($forwarded) || $forwarded === '' || strlen($forwarded) > VELINFO_MAX_HEADER) {
+        return $peer;
+    }
+    if (!$isList) {
+        // A header of one address, which the proxy writes whole.
+        return velinfo_address($forwarded) ?? $peer;
     }
     // From the right: each trusted hop vouches for the one before it.
     $hops = array_reverse(explode(',', $forwarded));

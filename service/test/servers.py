@@ -45,6 +45,7 @@ class Servers:
         self.workers, self.children = workers, children
         self.ports = {name: free_port() for name in
                       ("php", "php_unconfigured", "nginx_only", "mapped",
+                       "php_cf", "php_real_ip", "php_mapped8", "php_mapped120", "php_malformed", "nginx_only_cf",
                        "front_php", "front_php_unconfigured", "front_nginx_only",
                        "untrusted_front_php", "untrusted_front_nginx_only")}
         self.processes = []
@@ -93,8 +94,10 @@ pm.max_children = {self.children}
             fpm.append("--allow-to-run-as-root")
         self.processes.append(subprocess.Popen(fpm, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
 
-        def php_backend(port, trusted):
+        def php_backend(port, trusted, header=None):
             param = f'fastcgi_param VELINFO_TRUSTED_PROXIES "{trusted}";' if trusted else ""
+            if header:
+                param += f'\n            fastcgi_param VELINFO_REAL_IP_HEADER "{header}";'
             return f"""
     server {{
         listen 127.0.0.1:{port};
@@ -120,6 +123,23 @@ pm.max_children = {self.children}
     }}"""
 
         real_ip = "\n".join(f"        set_real_ip_from {r.strip()};" for r in TRUSTED.split(","))
+
+        def nginx_only(port, header):
+            return f"""
+    server {{
+        listen 127.0.0.1:{port};
+        listen [::1]:{port};
+{real_ip}
+        real_ip_header {header};
+        real_ip_recursive on;
+        location = /getip.php {{
+            default_type text/plain;
+            add_header Cache-Control "{NO_CACHE}" always;
+            add_header Pragma no-cache always;
+            add_header Expires 0 always;
+            return 200 $remote_addr;
+        }}
+    }}"""
         conf = self._write("nginx.conf", f"""
 worker_processes {self.workers};
 daemon off;
@@ -137,6 +157,11 @@ http {{
     server_tokens off;
 {php_backend(p["php"], TRUSTED)}
 {php_backend(p["php_unconfigured"], "")}
+{php_backend(p["php_cf"], TRUSTED, "CF-Connecting-IP")}
+{php_backend(p["php_real_ip"], TRUSTED, "X-Real-IP")}
+{php_backend(p["php_mapped8"], "::ffff:127.0.0.2/8")}
+{php_backend(p["php_mapped120"], "::ffff:127.0.0.2/120")}
+{php_backend(p["php_malformed"], "127.0.0.2/33, not-a-proxy, ::ffff:10.0.0.0/95")}
     server {{
         # A dual-stack socket: an IPv4 peer comes as ::ffff:a.b.c.d.
         listen [::ffff:127.0.0.1]:{p["mapped"]} ipv6only=off;
@@ -148,20 +173,8 @@ http {{
         }}
     }}
     # The PHP-free variant: the realip module does the proxy part.
-    server {{
-        listen 127.0.0.1:{p["nginx_only"]};
-        listen [::1]:{p["nginx_only"]};
-{real_ip}
-        real_ip_header X-Forwarded-For;
-        real_ip_recursive on;
-        location = /getip.php {{
-            default_type text/plain;
-            add_header Cache-Control "{NO_CACHE}" always;
-            add_header Pragma no-cache always;
-            add_header Expires 0 always;
-            return 200 $remote_addr;
-        }}
-    }}
+{nginx_only(p["nginx_only"], "X-Forwarded-For")}
+{nginx_only(p["nginx_only_cf"], "CF-Connecting-IP")}
 {front(p["front_php"], p["php"], "127.0.0.2")}
 {front(p["front_php_unconfigured"], p["php_unconfigured"], "127.0.0.2")}
 {front(p["front_nginx_only"], p["nginx_only"], "127.0.0.2")}
@@ -181,6 +194,11 @@ http {{
         logs = "".join(open(os.path.join(d, f)).read() for f in ("nginx-error.log", "php-fpm.log")
                        if os.path.exists(os.path.join(d, f)))
         raise SystemExit(f"the servers did not start:\n{logs}")
+
+    def error_log(self):
+        """What PHP logged through nginx (FastCGI's stderr) so far."""
+        path = os.path.join(self.dir, "nginx-error.log")
+        return open(path, errors="replace").read() if os.path.exists(path) else ""
 
     @staticmethod
     def _answers(port):

@@ -2,7 +2,10 @@
 """One table of requests and the answer each must get, from getip.php under
 nginx with PHP-FPM and from the PHP-free nginx variant, directly and through
 a proxy in front. Run: python3 service/test/test_servers.py"""
+import os
+import re
 import socket
+import subprocess
 import sys
 
 from servers import NO_CACHE, Servers, exchange, request, velinfo_request
@@ -24,10 +27,11 @@ CASES = [
      "198.51.100.7", "same"),
     ("through an untrusted proxy", "untrusted_front_{}", "127.0.0.9", [(XFF, "198.51.100.7")],
      "127.0.0.3", "same"),
-    # The PHP-free variant reads one header; behind Cloudflare it is set to
-    # CF-Connecting-IP instead (the deployment guide says how).
+    # One header is read, X-Forwarded-For unless the admin names another: a
+    # client's own CF-Connecting-IP, passed on by a plain proxy, is no answer.
     ("CF-Connecting-IP through the trusted proxy", "front_{}", "127.0.0.9", [(CF, "198.51.100.20")],
-     "198.51.100.20", "127.0.0.9"),
+     "127.0.0.9", "same"),
+    ("CF-Connecting-IP from a trusted peer", "{}", "127.0.0.2", [(CF, "198.51.100.20")], "127.0.0.2", "same"),
     ("CF-Connecting-IP from an untrusted peer", "{}", "127.0.0.9", [(CF, "198.51.100.20")], "127.0.0.9", "same"),
     ("malformed X-Forwarded-For from a trusted peer", "{}", "127.0.0.2", [(XFF, "not-an-address")],
      "127.0.0.2", "same"),
@@ -48,9 +52,39 @@ CASES = [
 ]
 
 
+# Services set up otherwise: port name, source address, headers, answer.
+SETTINGS = [
+    # VELINFO_TRUSTED_PROXIES="::ffff:127.0.0.2/8": shorter than /96, no IPv4 range.
+    ("a mapped /8 trusts nobody", "php_mapped8", "127.0.0.9", [(XFF, "203.0.113.9")], "127.0.0.9"),
+    # "::ffff:127.0.0.2/120" is 127.0.0.0/24.
+    ("a mapped /120 trusts its IPv4 /24", "php_mapped120", "127.0.0.9", [(XFF, "198.51.100.7")], "198.51.100.7"),
+    ("a mapped /120 trusts nothing outside its /24", "php_mapped120", "127.0.1.9", [(XFF, "198.51.100.7")],
+     "127.0.1.9"),
+    ("malformed entries trust nobody", "php_malformed", "127.0.0.2", [(XFF, "198.51.100.7")], "127.0.0.2"),
+    # VELINFO_REAL_IP_HEADER="CF-Connecting-IP", as behind Cloudflare.
+    ("CF-Connecting-IP named: read from a trusted peer", "php_cf", "127.0.0.2",
+     [(CF, "198.51.100.20"), (XFF, "198.51.100.7")], "198.51.100.20"),
+    ("CF-Connecting-IP named: X-Forwarded-For ignored", "php_cf", "127.0.0.2", [(XFF, "198.51.100.7")],
+     "127.0.0.2"),
+    ("CF-Connecting-IP named: not believed from an untrusted peer", "php_cf", "127.0.0.9",
+     [(CF, "198.51.100.20")], "127.0.0.9"),
+    ("CF-Connecting-IP named: a list is no address", "php_cf", "127.0.0.2",
+     [(CF, "198.51.100.20, 198.51.100.21")], "127.0.0.2"),
+    ("X-Real-IP named: only it is read", "php_real_ip", "127.0.0.2",
+     [("X-Real-IP", "198.51.100.30"), (XFF, "198.51.100.7"), (CF, "198.51.100.20")], "198.51.100.30"),
+    ("PHP-free, CF-Connecting-IP named: read from a trusted peer", "nginx_only_cf", "127.0.0.2",
+     [(CF, "198.51.100.20"), (XFF, "198.51.100.7")], "198.51.100.20"),
+    ("PHP-free, CF-Connecting-IP named: X-Forwarded-For ignored", "nginx_only_cf", "127.0.0.2",
+     [(XFF, "198.51.100.7")], "127.0.0.2"),
+]
+
+# What PHP's error log must say about the settings above.
+LOGGED = ["'127.0.0.2/33' has no valid prefix length", "'not-a-proxy' is no address or range",
+          "'::ffff:10.0.0.0/95' is shorter than /96", "'::ffff:127.0.0.2/8' is shorter than /96"]
+
+
 def run(servers, service, name, entry, source, headers, expected):
-    port_name = entry.format(service)
-    port = servers.ports[port_name]
+    port = servers.ports[entry.format(service)]
     host = "::1" if ":" in source else "127.0.0.1"
     status, reply_headers, body = exchange(port, request(port, headers, host), source=source, host=host)
     if isinstance(expected, int):
@@ -59,6 +93,36 @@ def run(servers, service, name, entry, source, headers, expected):
     ok = (status == 200 and got == expected and reply_headers.get("content-type", "").startswith("text/plain")
           and reply_headers.get("cache-control") == NO_CACHE)
     return ok, f"status {status}, body {got!r}, cache-control {reply_headers.get('cache-control')!r}"
+
+
+GUIDE = os.path.join(os.path.dirname(__file__), "..", "README.md")
+GUIDE_HOST, GUIDE_CLIENT = "velmoran2.example", "198.51.100.77"  # as the guide writes them
+
+
+def guide_checks():
+    """The commands of the guide's "Checking it" and what each must print:
+    a console transcript, "$ " before a command, "\\" continuing it."""
+    text = open(GUIDE).read()
+    section = text[text.index("## Checking it"):]
+    block = re.search(r"```console\n(.*?)```", section, re.S).group(1)
+    checks = []
+    for line in block.splitlines():
+        if line.startswith("$ "):
+            checks.append([line[2:], []])
+        elif checks and checks[-1][0].endswith("\\") and not checks[-1][1]:
+            checks[-1][0] = checks[-1][0][:-1] + " " + line.strip()
+        elif checks:
+            checks[-1][1].append(line)
+    return [(command, "\n".join(output)) for command, output in checks]
+
+
+def run_guide_check(port, command, expected):
+    """Runs a guide command from the player's address against `port`."""
+    command = command.replace(f"http://{GUIDE_HOST}", f"http://127.0.0.1:{port}")
+    command = re.sub(r"\bcurl ", "curl --noproxy '*' --interface 127.0.0.9 ", command)
+    result = subprocess.run(["bash", "-o", "pipefail", "-c", command], capture_output=True, text=True, timeout=20)
+    want = expected.replace(GUIDE_CLIENT, "127.0.0.9")
+    return result.returncode == 0 and result.stdout.rstrip("\n") == want, result.stdout + result.stderr
 
 
 def main():
@@ -71,6 +135,15 @@ def main():
                 ok, what = run(servers, service, name, entry, source, headers, expected)
                 print(f"{'ok  ' if ok else 'FAIL'} {service:10} {name}: {what}" + ("" if ok else f", want {expected!r}"))
                 failed += not ok
+        for name, entry, source, headers, expected in SETTINGS:
+            ok, what = run(servers, None, name, entry, source, headers, expected)
+            print(f"{'ok  ' if ok else 'FAIL'} {entry:13} {name}: {what}" + ("" if ok else f", want {expected!r}"))
+            failed += not ok
+        log = servers.error_log()
+        for text in LOGGED:
+            ok = f"velinfo: VELINFO_TRUSTED_PROXIES: {text}" in log
+            print(f"{'ok  ' if ok else 'FAIL'} {'log':13} PHP's error log says {text}")
+            failed += not ok
         # velinfo's own request, byte for byte, through the whole chain.
         for service in ("php", "nginx_only"):
             port = servers.ports[f"front_{service}"]
@@ -78,6 +151,17 @@ def main():
             ok = status == 200 and body == b"127.0.0.9"
             print(f"{'ok  ' if ok else 'FAIL'} {service:10} velinfo's own request through the proxy: {body!r}")
             failed += not ok
+        # The guide's own checks, as written, against the proxied service.
+        checks = guide_checks()
+        if len(checks) < 3:
+            print(f"FAIL the guide's checks were not found ({len(checks)})")
+            failed += 1
+        for service in ("php", "nginx_only"):
+            for command, expected in checks:
+                ok, got = run_guide_check(servers.ports[f"front_{service}"], command, expected)
+                print(f"{'ok  ' if ok else 'FAIL'} {service:10} the guide's check prints what it says: {command[:60]}"
+                      + ("" if ok else f"\n     got {got!r}, want {expected!r}"))
+                failed += not ok
     print(f"service: {'all passed' if not failed else f'{failed} failed'}")
     return 1 if failed else 0
 
