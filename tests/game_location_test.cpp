@@ -107,6 +107,22 @@ INSTANTIATE_TEST_SUITE_P(
              kHeader + "[" + kGameKey + "] 1\n\"Other\"=\"1\"\n[Software\\\\" + std::string(70000, 'A') +
                  "] 1\n" + R"("Location"="C:\\WRONG")" + "\n",
              kNone},
+        // Values and paths as Wine writes and maps them.
+        Case{"extra_nul_ends_the_value", kHeader + Section(kGameKey, R"("Location"="C:\\NWN\0")"), "@/drive_c/NWN"},
+        Case{"nul_inside_the_value_ends_it", kHeader + Section(kGameKey, R"("Location"="C:\\NWN\0\\Old")"),
+             "@/drive_c/NWN"},
+        Case{"unterminated_string_as_hex_1",
+             kHeader + Section(kGameKey, R"("Location"=hex(1):43,00,3a,00,5c,00,4e,00,57,00,4e,00)"), "@/drive_c/NWN"},
+        Case{"hex_1_wrapped_over_lines_with_a_nul",
+             kHeader + Section(kGameKey, "\"Location\"=hex(1):43,00,3a,00,5c,00,\\\n  4e,00,57,00,4e,00,00,00,\\\n  78,00"),
+             "@/drive_c/NWN"},
+        Case{"hex_1_that_is_no_hex", kHeader + Section(kGameKey, R"("Location"=hex(1):4g,00)"), kNone},
+        Case{"path_in_another_case_is_the_folder_on_disk", kHeader + Section(kGameKey, R"("Location"="c:\\nwn")"),
+             "@/drive_c/NWN"},
+        Case{"dot_dot_stops_at_the_drive_root", kHeader + Section(kGameKey, R"("Location"="C:\\..\\..\\NWN")"),
+             "@/drive_c/NWN"},
+        Case{"dot_dot_inside_the_drive", kHeader + Section(kGameKey, R"("Location"="C:\\Hry\\..\\.\\NWN")"),
+             "@/drive_c/NWN"},
         Case{"crlf_line_ends", "[Software\\\\BioWare\\\\NWN\\\\Neverwinter]\r\n\"Location\"=\"/nwn\"\r\n", "/nwn"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

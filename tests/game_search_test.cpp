@@ -74,6 +74,15 @@ public:
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
+    // A database of any make-up at `name`, from its SQL.
+    void Database(const std::string& name, const std::string& sql) const
+    {
+        fs::create_directories((path() / name).parent_path());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((path() / name).c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
     void Fifo(const std::string& name) const
     {
         fs::create_directories((path() / name).parent_path());
@@ -452,6 +461,13 @@ INSTANTIATE_TEST_SUITE_P(
                  h.Write(".local/share/lutris/pga.db", "SQLite format 3" + std::string(1, '\0') + "garbage");
              },
              kNone, ""},
+        Case{"a_relative_location_names_no_folder",
+             [](const Home& h) {
+                 h.Write(".wine/system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\BioWare\\\\NWN\\\\Neverwinter] 1\n"
+                                             "\"Location\"=\"NWN\"\n");
+                 h.EnhancedUserFolderIn(".local/share");
+             },
+             ".local/share/Neverwinter Nights", "UANPXTFW"},
         Case{"a_folder_named_like_the_user_folder_without_the_games_files",
              [](const Home& h) { h.Write(".local/share/Neverwinter Nights/notes.txt", ""); }, kNone, ""},
         // A stale registry entry (the game uninstalled, the entry left
@@ -515,6 +531,131 @@ INSTANTIATE_TEST_SUITE_P(
                  h.OriginalGameIn(".local/share/bottles/bottles/Other");
              },
              ".local/share/bottles/bottles/Other/drive_c/NWN", "BDFHJLNP"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Files someone else wrote, crafted or broken, before the game in a prefix
+// that nothing names: each costs bounded time and memory, and the game is
+// still found.
+class HostileLauncherFileTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(HostileLauncherFileTest, CostBoundedWorkAndHideNothing)
+{
+    const Case& c = GetParam();
+    Home home;
+    c.build(home);
+    home.OriginalGameIn(".PlayOnLinux/wineprefix/Other");  // unnamed, asked last
+    ScopedEnv h("HOME", home.path().c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr),
+        cfg("XDG_CONFIG_HOME", nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<wxString> found = velinfo::testing::WithinTime(20s, [] { return velinfo::FindGameLocation(); });
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(found);
+    EXPECT_EQ(velinfo::PathOf(*found), home.path() / (c.expected ? c.expected : ".PlayOnLinux/wineprefix/Other/drive_c/NWN"));
+    EXPECT_EQ(velinfo::ReadPublicKey(*found).value_or("(none)"), c.key);
+    EXPECT_LT(took, 2s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+// One non-Steam game in a shortcuts.vdf of `count` entries.
+std::string ManyShortcuts(std::size_t count)
+{
+    std::string vdf = std::string("\0shortcuts\0", 11);
+    for (std::size_t i = 0; i < count; ++i) {
+        vdf += std::string("\0", 1) + std::to_string(i) + std::string("\0\x02" "appid\0", 8);
+        vdf += std::string("\x15\xcd\x5b\xba", 4);  // 3126578453
+        vdf += "\x08";
+    }
+    return vdf + "\x08\x08";
+}
+
+// A view called games, with Lutris' columns, over rows from `from`.
+std::string GamesView(const std::string& from, const std::string& directory = "'/nowhere'")
+{
+    return "CREATE VIEW games AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+           "SELECT 'nwn' AS slug, 'NWN' AS name, " + directory + " AS directory, 'nwn' AS configpath, "
+           "'wine' AS runner FROM r " + from + ";";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileLauncherFileTest,
+    ::testing::Values(
+        Case{"lutris_database_with_a_view_that_never_ends",
+             [](const Home& h) { h.Database(".local/share/lutris/pga.db", GamesView("WHERE n < 0")); }, nullptr,
+             "BDFHJLNP"},
+        Case{"lutris_database_with_a_view_of_endless_rows",
+             [](const Home& h) { h.Database(".local/share/lutris/pga.db", GamesView("")); }, nullptr, "BDFHJLNP"},
+        Case{"lutris_database_with_a_view_of_huge_rows",
+             [](const Home& h) {
+                 h.Database(".local/share/lutris/pga.db",
+                            GamesView("WHERE n <= 20", "printf('%.*c', 200000000, 'a')"));
+             },
+             nullptr, "BDFHJLNP"},
+        Case{"lutris_database_whose_table_has_endless_text",
+             [](const Home& h) {
+                 h.Database(".local/share/lutris/pga.db",
+                            "CREATE TABLE games (slug TEXT, name TEXT, configpath TEXT, runner TEXT, directory TEXT "
+                            "GENERATED ALWAYS AS (printf('%.*c', 200000000, 'a')) VIRTUAL);"
+                            "INSERT INTO games VALUES ('nwn', 'NWN', 'nwn', 'wine');");
+             },
+             nullptr, "BDFHJLNP"},
+        Case{"lutris_database_in_wal_mode_names_the_game",
+             [](const Home& h) {
+                 h.Database(".local/share/lutris/pga.db",
+                            "PRAGMA journal_mode=WAL; CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, slug "
+                            "TEXT, runner TEXT, directory TEXT, configpath TEXT); INSERT INTO games (name, slug, "
+                            "runner, directory, configpath) VALUES ('Neverwinter Nights', 'nwn', 'wine', '" +
+                                h.path().string() + "/Games/gog/nwn', 'nwn-1');");
+                 h.OriginalGameIn("Games/gog/nwn", "[CDKEY]\nKey1=ZYXWV-UTSRQ-PONML-KJIHG\n");
+             },
+             "Games/gog/nwn/drive_c/NWN", "YWUSQOMK"},
+        Case{"steam_shortcuts_of_empty_entries_seen_through_ten_user_links",
+             [](const Home& h) {
+                 std::string vdf = std::string("\0shortcuts\0", 11);
+                 while (vdf.size() < (4u << 20) - 8)
+                     vdf += std::string("\0" "0\0\x08", 4);
+                 h.Write(".local/share/Steam/userdata/1/config/shortcuts.vdf", vdf + "\x08");
+                 for (int i = 2; i <= 11; ++i)
+                     h.Link(".local/share/Steam/userdata/" + std::to_string(i), h.path().string() + "/.local/share/Steam/userdata/1");
+             },
+             nullptr, "BDFHJLNP"},
+        Case{"steam_shortcuts_by_the_hundred_thousand_and_a_hundred_libraries",
+             [](const Home& h) {
+                 std::string libraries = "\"libraryfolders\" {";
+                 for (int i = 0; i < 100; ++i) {
+                     fs::create_directories(h.path() / ("lib" + std::to_string(i)));
+                     libraries += " \"" + std::to_string(i) + "\" { \"path\" \"" + h.path().string() + "/lib" +
+                                  std::to_string(i) + "\" }";
+                 }
+                 h.Write(".local/share/Steam/steamapps/libraryfolders.vdf", libraries + " }");
+                 h.Write(".local/share/Steam/userdata/1/config/shortcuts.vdf", ManyShortcuts(300000));
+             },
+             nullptr, "BDFHJLNP"},
+        Case{"lutris_yaml_nested_deep_seen_through_a_thousand_links",
+             [](const Home& h) {
+                 h.Write("deep.yml", "game: " + std::string((64u << 10) - 8, '['));
+                 fs::create_directories(h.path() / ".config/lutris/games");
+                 for (int i = 0; i < 1000; ++i)
+                     fs::create_symlink(h.path() / "deep.yml",
+                                        h.path() / ".config/lutris/games" / ("g" + std::to_string(i) + ".yml"));
+             },
+             nullptr, "BDFHJLNP"},
+        Case{"a_bottle_named_for_the_game_among_ten_thousand",
+             [](const Home& h) {
+                 for (int i = 0; i < 10000; ++i)
+                     fs::create_directories(h.path() / ".local/share/bottles/bottles" / ("Game " + std::to_string(i)));
+                 h.OriginalGameIn(".local/share/bottles/bottles/zz NWN", "[CDKEY]\nKey1=ZYXWV-UTSRQ-PONML-KJIHG\n");
+             },
+             ".local/share/bottles/bottles/zz NWN/drive_c/NWN", "YWUSQOMK"},
+        Case{"a_registry_value_with_a_nul_hides_nothing_further_on",
+             [](const Home& h) {
+                 h.Write(".local/share/bottles/bottles/NWN-old/system.reg",
+                         "WINE REGISTRY Version 2\n\n[Software\\\\BioWare\\\\NWN\\\\Neverwinter] 1\n"
+                         "\"Location\"=\"C:\\\\NWN\\\\nwncdkey.ini\\0old\"\n");
+                 h.Write(".local/share/bottles/bottles/NWN-old/drive_c/NWN/nwncdkey.ini", kOriginalKey);
+                 fs::create_directories(h.path() / ".local/share/bottles/bottles/NWN-old/dosdevices");
+                 fs::create_directory_symlink("../drive_c", h.path() / ".local/share/bottles/bottles/NWN-old/dosdevices/c:");
+             },
+             nullptr, "BDFHJLNP"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A Proton prefix belongs to one Steam game: another game's is never opened,

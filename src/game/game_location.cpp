@@ -15,7 +15,6 @@ namespace velinfo {
 namespace {
 
 namespace fs = std::filesystem;
-using launchers::Pass;
 using launchers::Place;
 
 constexpr const char* kGameKey = "Software\\BioWare\\NWN\\Neverwinter";
@@ -107,10 +106,12 @@ public:
         return std::nullopt;
     }
 
-    std::optional<fs::path> LauncherPlaces(Pass pass)
+    // The launchers' prefixes, those that name the game first. A prefix's
+    // system.reg is read only when it is its turn.
+    std::optional<fs::path> LauncherPlaces()
     {
         std::optional<fs::path> found;
-        velinfo::LauncherPlaces(pass, [&](const Place& place) { return (found = Look(place)).has_value(); });
+        velinfo::LauncherPlaces([&](const Place& place) { return (found = Look(place)).has_value(); });
         return found;
     }
 
@@ -179,11 +180,8 @@ std::optional<wxString> FindGameLocation()
         if (const std::optional<fs::path> folder = search.UserFolder(root))
             return PathText(*folder);
 
-    // The launchers' prefixes, those that name the game first. A prefix's
-    // system.reg is read only when it is its turn.
-    for (const Pass pass : {Pass::NamedForTheGame, Pass::Others})
-        if (const std::optional<fs::path> folder = search.LauncherPlaces(pass))
-            return PathText(*folder);
+    if (const std::optional<fs::path> folder = search.LauncherPlaces())
+        return PathText(*folder);
 
     // No key file anywhere. A player who lost the key file sees the folder
     // the game was installed in; one who has not yet opened the Enhanced

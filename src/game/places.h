@@ -20,7 +20,8 @@ std::vector<std::filesystem::path> GogGameFolders();
 std::optional<std::filesystem::path> DefaultWinePrefix();
 
 // Asks every launcher of this platform, in the search's order, for its
-// places of one pass; true as soon as `sink` has found the game. Linux only.
-bool LauncherPlaces(launchers::Pass pass, const launchers::PlaceSink& sink);
+// places: first those its own record names for the game, then the others.
+// True as soon as `sink` has found the game. Linux only.
+bool LauncherPlaces(const launchers::PlaceSink& sink);
 
 }  // namespace velinfo

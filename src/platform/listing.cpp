@@ -6,14 +6,21 @@ namespace velinfo {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> FolderEntries(const fs::path& folder)
+std::vector<fs::path> FolderEntries(const fs::path& folder, const EntryFilter& keep)
 {
     std::vector<fs::path> found;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end && found.size() < kMaxFolderEntries;
-         it.increment(error))
-        found.push_back(it->path());
-    std::sort(found.begin(), found.end());
+    std::size_t listed = 0;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end && listed < kMaxFolderScan;
+         it.increment(error), ++listed)
+        if (!keep || keep(it->path().filename()))
+            found.push_back(it->path());
+    if (found.size() > kMaxFolderEntries) {
+        std::partial_sort(found.begin(), found.begin() + kMaxFolderEntries, found.end());
+        found.resize(kMaxFolderEntries);
+    } else {
+        std::sort(found.begin(), found.end());
+    }
     return found;
 }
 

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& path : SteamLibraryPaths(bytes))
         if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
             std::abort();
-    SteamShortcuts(bytes);
+    SteamShortcuts(bytes, 4096);
     HeroicInstalledGames(bytes);
     HeroicGamePrefix(bytes, "1097893768");
     HeroicDefaultPrefix(bytes);

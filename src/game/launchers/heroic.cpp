@@ -71,7 +71,8 @@ bool Configured(const Home& home, const fs::path& config, Pass pass, const Place
                 return true;
         return false;
     }
-    for (const fs::path& file : FolderEntries(config / "GamesConfig")) {
+    const auto isJson = [](const fs::path& name) { return name.extension() == ".json"; };
+    for (const fs::path& file : FolderEntries(config / "GamesConfig", isJson)) {
         const std::string appName = file.stem().native();
         if (file.extension() == ".json" && !IsGameId(appName) && GamePrefix(config, appName, home, sink))
             return true;
@@ -82,8 +83,9 @@ bool Configured(const Home& home, const fs::path& config, Pass pass, const Place
 // Heroic's own prefix folders, one per game title.
 bool TitledPrefixes(const fs::path& folder, Pass pass, const PlaceSink& sink)
 {
-    for (const fs::path& prefix : FolderEntries(folder))
-        if (InPass(pass, NamesGame(prefix.filename().native())) && PrefixAt(prefix, sink))
+    const auto inPass = [pass](const fs::path& name) { return InPass(pass, NamesGame(name.native())); };
+    for (const fs::path& prefix : FolderEntries(folder, inPass))
+        if (PrefixAt(prefix, sink))
             return true;
     return false;
 }

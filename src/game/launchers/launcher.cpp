@@ -22,9 +22,9 @@ std::optional<fs::path> FolderNamed(std::string_view text, const fs::path& home)
 
 bool PrefixesIn(const fs::path& folder, Pass pass, const PlaceSink& sink)
 {
-    for (const fs::path& prefix : FolderEntries(folder))
-        if (InPass(pass, NamesGame(prefix.filename().native())) && IsFolder(prefix) &&
-            sink({Place::Kind::WinePrefix, prefix}))
+    const auto inPass = [pass](const fs::path& name) { return InPass(pass, NamesGame(name.native())); };
+    for (const fs::path& prefix : FolderEntries(folder, inPass))
+        if (IsFolder(prefix) && sink({Place::Kind::WinePrefix, prefix}))
             return true;
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,11 +38,23 @@ enum class Pass { NamedForTheGame, Others };
 // there, and the launcher stops at once.
 using PlaceSink = std::function<bool(const Place&)>;
 
-// The folders launchers keep their files in, by the XDG rules.
+struct SteamInstall;
+struct LutrisGame;
+
+// What the launchers read in the first pass, kept for the second: each of
+// their files is read once per search.
+struct Memory {
+    std::shared_ptr<SteamInstall> steam;
+    std::map<fs::path, std::shared_ptr<const std::vector<LutrisGame>>> lutrisDatabases;
+};
+
+// The folders launchers keep their files in, by the XDG rules, and what
+// they read of them so far.
 struct Home {
     fs::path home;
     fs::path configHome;  // $XDG_CONFIG_HOME if absolute, else ~/.config
     fs::path dataHome;    // $XDG_DATA_HOME if absolute, else ~/.local/share
+    Memory* memory = nullptr;
 };
 
 // One launcher: hands the places it knows for `pass` to `sink`, in its own

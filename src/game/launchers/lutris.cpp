@@ -1,6 +1,7 @@
 #include "game/launchers/launcher.h"
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "game/launchers/lutris_files.h"
@@ -42,27 +43,42 @@ bool Named(const std::string& configName, const LutrisGame* row)
     return NamesGame(configName) || (row && (NamesGame(row->slug) || NamesGame(row->name)));
 }
 
+// The Wine games of Lutris' database, read in the first pass and kept for
+// the second.
+const std::vector<LutrisGame>& Database(const Home& home, const fs::path& file)
+{
+    std::shared_ptr<const std::vector<LutrisGame>>& games = home.memory->lutrisDatabases[file];
+    if (!games)
+        games = std::make_shared<const std::vector<LutrisGame>>(
+            LutrisWineGames(ReadOutsideFile(file, kMaxDatabase).value_or(std::string())));
+    return *games;
+}
+
 bool InstallPlaces(const Home& home, const LutrisInstall& install, Pass pass, const PlaceSink& sink)
 {
-    std::vector<fs::path> files;
-    for (const fs::path& folder : install.gameFolders)
-        for (const fs::path& file : FolderEntries(folder))
-            if (IsGameFile(file))
-                files.push_back(file);
-    const std::vector<LutrisGame> rows =
-        LutrisWineGames(ReadOutsideFile(install.database, kMaxDatabase).value_or(std::string()));
+    const std::vector<LutrisGame>& rows = Database(home, install.database);
     std::map<std::string, const LutrisGame*> byConfig;
     for (const LutrisGame& row : rows)
         byConfig.emplace(row.configPath, &row);
+    const auto gameOf = [&byConfig](const std::string& config) {
+        const auto row = byConfig.find(config);
+        return row == byConfig.end() ? nullptr : row->second;
+    };
+    // The pass decides which files are listed, so that a folder with more
+    // files than are looked at never drops one named for the game.
+    const auto wanted = [&](const fs::path& name) {
+        return IsGameFile(name) && InPass(pass, Named(name.stem().native(), gameOf(name.stem().native())));
+    };
+    std::vector<fs::path> files;
+    for (const fs::path& folder : install.gameFolders)
+        for (const fs::path& file : FolderEntries(folder, wanted))
+            files.push_back(file);
 
     std::set<std::string> configsSeen;
     for (const fs::path& file : files) {
         const std::string config = file.stem().native();
         configsSeen.insert(config);
-        const auto row = byConfig.find(config);
-        const LutrisGame* game = row == byConfig.end() ? nullptr : row->second;
-        if (!InPass(pass, Named(config, game)))
-            continue;
+        const LutrisGame* game = gameOf(config);
         std::optional<fs::path> prefix =
             LutrisPrefix(ReadOutsideFile(file, kMaxGameFile).value_or(std::string()), home.home);
         if (!prefix && game)

@@ -10,21 +10,82 @@
 
 namespace velinfo::launchers {
 
+namespace {
+
+// Lutris' game files nest three or four levels. A file nested much deeper
+// is none of them, and the parser would build its whole tree first.
+constexpr int kMaxYamlDepth = 32;
+
+// Whether `yml` nests at most kMaxYamlDepth levels: flow collections ([ and
+// {, outside quotes, which end with their line here), and block ones (each
+// level indents further, or adds a "- " on the same line).
+bool ShallowYaml(const std::string& yml)
+{
+    int flow = 0;
+    char quote = 0;
+    bool lineStart = true;
+    int column = 0;
+    for (const char c : yml) {
+        if (c == '\n') {
+            quote = 0;
+            lineStart = true;
+            column = 0;
+            continue;
+        }
+        if (lineStart) {
+            if (c == ' ' || c == '-' || c == '?' || c == '\t') {
+                if (++column > 4 * kMaxYamlDepth)
+                    return false;
+                continue;
+            }
+            lineStart = false;
+        }
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[' || c == '{') {
+            if (++flow > kMaxYamlDepth)
+                return false;
+        } else if ((c == ']' || c == '}') && flow > 0) {
+            --flow;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> LutrisPrefix(const std::string& yml, const std::filesystem::path& home)
 {
+    if (!ShallowYaml(yml))
+        return std::nullopt;
     // yaml-cpp reports a malformed file by throwing; here that only means
-    // the file names no prefix.
+    // the file names no prefix. Nothing it throws goes further.
     try {
         const YAML::Node prefix = YAML::Load(yml)["game"]["prefix"];
         if (!prefix || !prefix.IsScalar())
             return std::nullopt;
         return FolderNamed(prefix.Scalar(), home);
-    } catch (const YAML::Exception&) {
+    } catch (...) {
         return std::nullopt;
     }
 }
 
 namespace {
+
+// A database someone else wrote is read with SQLite's own defences for
+// such files (defensive mode, no trust in its schema, a work budget, lower
+// limits), and only its real games table, never a view of that name.
+constexpr int kProgressEvery = 1000;     // virtual machine steps
+constexpr int kMaxProgressCalls = 20000;  // 20 million steps: a few hundred ms
+constexpr int kMaxValueLength = 1 << 20;  // any string or blob SQLite makes
+constexpr std::size_t kMaxText = 4096;    // a column's text we keep
+constexpr std::size_t kMaxRows = 10000;
+constexpr std::size_t kMaxTotalText = 4u << 20;
+// The copy of the database in memory, and what SQLite needs besides.
+constexpr sqlite3_int64 kHeapBeyondDatabase = 16 << 20;
 
 struct CloseDatabase {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -32,12 +93,50 @@ struct CloseDatabase {
 struct FinalizeStatement {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-std::string Column(sqlite3_stmt* statement, int column)
+// SQLite's heap limit is the process's; velinfo reads one database at a
+// time, and puts the limit back after it.
+class HeapLimit {
+public:
+    explicit HeapLimit(sqlite3_int64 limit) : m_before(sqlite3_hard_heap_limit64(limit)) {}
+    ~HeapLimit() { sqlite3_hard_heap_limit64(m_before); }
+    HeapLimit(const HeapLimit&) = delete;
+    HeapLimit& operator=(const HeapLimit&) = delete;
+
+private:
+    sqlite3_int64 m_before;
+};
+
+int StopWhenSpent(void* calls) { return ++*static_cast<int*>(calls) > kMaxProgressCalls; }
+
+Statement Prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
+        return nullptr;
+    return Statement(raw);
+}
+
+bool HasGamesTable(sqlite3* db)
+{
+    const Statement check = Prepare(db, "SELECT type FROM sqlite_schema WHERE name = 'games' COLLATE NOCASE");
+    if (!check || sqlite3_step(check.get()) != SQLITE_ROW)
+        return false;
+    const unsigned char* type = sqlite3_column_text(check.get(), 0);
+    return type && std::strcmp(reinterpret_cast<const char*>(type), "table") == 0;
+}
+
+// A column's text, or nothing when it is longer than any of Lutris' own.
+std::optional<std::string> Column(sqlite3_stmt* statement, int column)
 {
     const unsigned char* text = sqlite3_column_text(statement, column);
     const int size = sqlite3_column_bytes(statement, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)) : std::string();
+    if (!text)
+        return std::string();
+    if (size < 0 || static_cast<std::size_t>(size) > kMaxText)
+        return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
 }
 
 }  // namespace
@@ -47,6 +146,7 @@ std::vector<LutrisGame> LutrisWineGames(const std::string& database)
     std::vector<LutrisGame> games;
     if (database.empty())
         return games;
+    const HeapLimit heap(static_cast<sqlite3_int64>(database.size()) + kHeapBeyondDatabase);
     // A private copy in memory: nothing touches the file Lutris uses, its
     // locks or its journal.
     sqlite3* raw = nullptr;
@@ -54,26 +154,51 @@ std::vector<LutrisGame> LutrisWineGames(const std::string& database)
     const std::unique_ptr<sqlite3, CloseDatabase> db(raw);
     if (opened != SQLITE_OK)
         return games;
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kMaxValueLength);
+    sqlite3_limit(db.get(), SQLITE_LIMIT_SQL_LENGTH, 64 * 1024);
+    int progressCalls = 0;
+    sqlite3_progress_handler(db.get(), kProgressEvery, StopWhenSpent, &progressCalls);
+
     const auto size = static_cast<sqlite3_int64>(database.size());
     auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size)));
     if (!copy)
         return games;
     std::memcpy(copy, database.data(), database.size());
+    // A database in WAL mode (header bytes 18 and 19 set to 2) gives no
+    // rows from memory, where there is no -wal file: read the copy as a
+    // plain one. What the -wal file holds beyond it is not seen.
+    if (size >= 20 && copy[18] == 2 && copy[19] == 2)
+        copy[18] = copy[19] = 1;
     if (sqlite3_deserialize(db.get(), "main", copy, size, size,
                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
         return games;
-
-    sqlite3_stmt* rawStatement = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "SELECT slug, name, directory, configpath FROM games WHERE runner = 'wine'", -1,
-                           &rawStatement, nullptr) != SQLITE_OK)
+    if (!HasGamesTable(db.get()))
         return games;
-    const std::unique_ptr<sqlite3_stmt, FinalizeStatement> statement(rawStatement);
-    int step;
-    while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
-        games.push_back({Column(statement.get(), 0), Column(statement.get(), 1), Column(statement.get(), 2),
-                         Column(statement.get(), 3)});
-    // A database that breaks off midway is as good as none.
-    if (step != SQLITE_DONE)
+
+    const Statement statement =
+        Prepare(db.get(), "SELECT slug, name, directory, configpath FROM games WHERE runner = 'wine'");
+    if (!statement)
+        return games;
+    std::size_t total = 0;
+    int step = SQLITE_DONE;
+    while (games.size() < kMaxRows && (step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        LutrisGame game;
+        std::optional<std::string> columns[4];
+        for (int i = 0; i < 4; ++i)
+            columns[i] = Column(statement.get(), i);
+        if (!columns[0] || !columns[1] || !columns[2] || !columns[3])
+            continue;  // no row of Lutris'
+        total += columns[0]->size() + columns[1]->size() + columns[2]->size() + columns[3]->size();
+        if (total > kMaxTotalText)
+            break;
+        games.push_back({std::move(*columns[0]), std::move(*columns[1]), std::move(*columns[2]),
+                         std::move(*columns[3])});
+    }
+    // A database that breaks off midway, or runs out of its budget, is as
+    // good as none.
+    if (games.size() < kMaxRows && total <= kMaxTotalText && step != SQLITE_DONE)
         games.clear();
     return games;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <set>
 
 #include "base/text.h"
@@ -20,8 +21,12 @@ namespace {
 
 constexpr std::uint32_t kEnhancedEditionAppId = 704450;
 constexpr std::uint32_t kFirstNonSteamAppId = 0x80000000u;
-constexpr std::size_t kMaxLibraryFolders = 1u << 20;
-constexpr std::size_t kMaxShortcuts = 4u << 20;
+constexpr std::size_t kMaxLibraryFoldersFile = 1u << 20;
+constexpr std::size_t kMaxShortcutsFile = 4u << 20;
+// More than any player has; beyond them a file is not Steam's own. Each
+// library is probed for each non-Steam game, so both bound the search.
+constexpr std::size_t kMaxLibraries = 64;
+constexpr std::size_t kMaxShortcuts = 4096;
 
 // Where Steam keeps its own files: the native install (also by Debian's
 // package), the Flatpak and the Snap. Many are links to one another.
@@ -35,10 +40,15 @@ constexpr const char* kSteamRoots[] = {
     "snap/steam/common/.local/share/Steam",
 };
 
+}  // namespace
+
 struct SteamInstall {
-    std::vector<fs::path> libraries;   // each once, the roots' own first
-    std::vector<SteamShortcut> shortcuts;
+    std::vector<fs::path> libraries;      // each once, the roots' own first
+    std::vector<SteamShortcut> shortcuts;  // of each user once
+    std::set<std::uint32_t> probed;         // apps whose prefixes were looked for
 };
+
+namespace {
 
 // Adds `path` unless it is not a folder (a library on a drive that is not
 // plugged in) or one already seen under another name.
@@ -53,22 +63,39 @@ void AddOnce(std::vector<fs::path>& list, std::set<fs::path>& seen, const fs::pa
 SteamInstall FindSteam(const fs::path& home)
 {
     SteamInstall steam;
-    std::vector<fs::path> roots;
-    std::set<fs::path> seenRoots, seenLibraries;
+    std::vector<fs::path> roots, users;
+    std::set<fs::path> seenRoots, seenLibraries, seenUsers;
     for (const char* root : kSteamRoots)
         AddOnce(roots, seenRoots, home / root);
     for (const fs::path& root : roots) {
-        AddOnce(steam.libraries, seenLibraries, root);
-        const std::optional<std::string> vdf = ReadOutsideFile(root / "steamapps/libraryfolders.vdf", kMaxLibraryFolders);
+        if (steam.libraries.size() < kMaxLibraries)
+            AddOnce(steam.libraries, seenLibraries, root);
+        const std::optional<std::string> vdf =
+            ReadOutsideFile(root / "steamapps/libraryfolders.vdf", kMaxLibraryFoldersFile);
         for (const std::string& library : SteamLibraryPaths(vdf.value_or(std::string())))
-            AddOnce(steam.libraries, seenLibraries, library);
-        for (const fs::path& user : Subfolders(root / "userdata")) {
-            const std::optional<std::string> vdf = ReadOutsideFile(user / "config/shortcuts.vdf", kMaxShortcuts);
-            for (SteamShortcut& shortcut : SteamShortcuts(vdf.value_or(std::string())))
-                steam.shortcuts.push_back(std::move(shortcut));
-        }
+            if (steam.libraries.size() < kMaxLibraries)
+                AddOnce(steam.libraries, seenLibraries, library);
+        // The roots are often links to one another: each user once.
+        for (const fs::path& user : Subfolders(root / "userdata"))
+            AddOnce(users, seenUsers, user);
+    }
+    for (const fs::path& user : users) {
+        if (steam.shortcuts.size() >= kMaxShortcuts)
+            break;
+        const std::optional<std::string> vdf = ReadOutsideFile(user / "config/shortcuts.vdf", kMaxShortcutsFile);
+        const std::size_t room = kMaxShortcuts - steam.shortcuts.size();
+        for (SteamShortcut& shortcut : SteamShortcuts(vdf.value_or(std::string()), room))
+            steam.shortcuts.push_back(std::move(shortcut));
     }
     return steam;
+}
+
+// Steam's files, read in the first pass and kept for the second.
+SteamInstall& Steam(const Home& home)
+{
+    if (!home.memory->steam)
+        home.memory->steam = std::make_shared<SteamInstall>(FindSteam(home.home));
+    return *home.memory->steam;
 }
 
 bool ShortcutNamesGame(const SteamShortcut& shortcut)
@@ -76,9 +103,12 @@ bool ShortcutNamesGame(const SteamShortcut& shortcut)
     return NamesGame(shortcut.name) || NamesGame(shortcut.exe) || NamesGame(shortcut.startDir);
 }
 
-// The prefix of app `id` in every library that has one.
-bool PrefixesOfApp(const SteamInstall& steam, std::uint32_t id, const PlaceSink& sink)
+// The prefix of app `id` in every library that has one; each app once per
+// search, however many shortcuts name it.
+bool PrefixesOfApp(SteamInstall& steam, std::uint32_t id, const PlaceSink& sink)
 {
+    if (!steam.probed.insert(id).second)
+        return false;
     for (const fs::path& library : steam.libraries) {
         const fs::path prefix = library / "steamapps/compatdata" / std::to_string(id) / "pfx";
         if (IsFolder(prefix) && sink({Place::Kind::WinePrefix, prefix}))
@@ -95,11 +125,13 @@ std::uint32_t NonSteamAppId(const std::string& name)
     return error == std::errc() && end == name.data() + name.size() && id >= kFirstNonSteamAppId ? id : 0;
 }
 
+bool IsNonSteamApp(const fs::path& name) { return NonSteamAppId(name.native()) != 0; }
+
 }  // namespace
 
 bool SteamPlaces(const Home& home, Pass pass, const PlaceSink& sink)
 {
-    const SteamInstall steam = FindSteam(home.home);
+    SteamInstall& steam = Steam(home);
     if (pass == Pass::NamedForTheGame && PrefixesOfApp(steam, kEnhancedEditionAppId, sink))
         return true;
     std::set<std::uint32_t> listed;
@@ -114,9 +146,9 @@ bool SteamPlaces(const Home& home, Pass pass, const PlaceSink& sink)
     // Prefixes of non-Steam games that Steam's list no longer names, as
     // after a shortcut was removed or its file was lost.
     for (const fs::path& library : steam.libraries)
-        for (const fs::path& app : FolderEntries(library / "steamapps/compatdata")) {
+        for (const fs::path& app : FolderEntries(library / "steamapps/compatdata", IsNonSteamApp)) {
             const std::uint32_t id = NonSteamAppId(app.filename().native());
-            if (id && !listed.count(id) && IsFolder(app / "pfx") && sink({Place::Kind::WinePrefix, app / "pfx"}))
+            if (!listed.count(id) && IsFolder(app / "pfx") && sink({Place::Kind::WinePrefix, app / "pfx"}))
                 return true;
         }
     return false;

@@ -158,7 +158,7 @@ private:
 
 }  // namespace
 
-std::vector<SteamShortcut> SteamShortcuts(std::string_view vdf)
+std::vector<SteamShortcut> SteamShortcuts(std::string_view vdf, std::size_t maxShortcuts)
 {
     // "shortcuts" { "0" { "appid" int32, "AppName" "...", ... } "1" { ... } }:
     // the entries are the blocks at depth 2, their fields right inside them.
@@ -172,8 +172,11 @@ std::vector<SteamShortcut> SteamShortcuts(std::string_view vdf)
         if (type == kEnd) {
             if (depth == 0)
                 return {};
-            if (depth == 2)
+            if (depth == 2) {
+                if (shortcuts.size() == maxShortcuts)
+                    return shortcuts;  // the rest is more than any player has
                 shortcuts.push_back(std::move(current));
+            }
             if (--depth == 0)
                 return shortcuts;
             continue;

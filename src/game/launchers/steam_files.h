@@ -22,8 +22,8 @@ struct SteamShortcut {
     std::string startDir;
 };
 
-// The entries of a shortcuts.vdf (Valve's binary KeyValues); none when the
-// file is malformed.
-std::vector<SteamShortcut> SteamShortcuts(std::string_view vdf);
+// The entries of a shortcuts.vdf (Valve's binary KeyValues), at most
+// `maxShortcuts` of them; none when the file is malformed.
+std::vector<SteamShortcut> SteamShortcuts(std::string_view vdf, std::size_t maxShortcuts);
 
 }  // namespace velinfo::launchers

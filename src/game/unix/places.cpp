@@ -42,16 +42,18 @@ std::optional<fs::path> DefaultWinePrefix()
     return prefix.empty() ? std::nullopt : std::optional<fs::path>(prefix);
 }
 
-bool LauncherPlaces(Pass pass, const PlaceSink& sink)
+bool LauncherPlaces(const PlaceSink& sink)
 {
     const std::string home = wine::HomeFolder();
     if (home.empty())
         return false;
+    Memory memory;
     const Home folders{home, XdgFolder("XDG_CONFIG_HOME", home, ".config"),
-                       XdgFolder("XDG_DATA_HOME", home, ".local/share")};
-    for (const Launcher launcher : kLaunchers)
-        if (launcher(folders, pass, sink))
-            return true;
+                       XdgFolder("XDG_DATA_HOME", home, ".local/share"), &memory};
+    for (const Pass pass : {Pass::NamedForTheGame, Pass::Others})
+        for (const Launcher launcher : kLaunchers)
+            if (launcher(folders, pass, sink))
+                return true;
     return false;
 }
 

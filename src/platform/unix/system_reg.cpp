@@ -1,5 +1,6 @@
 #include "platform/unix/system_reg.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/text.h"
@@ -89,6 +90,40 @@ char32_t ControlEscape(char c)
     }
 }
 
+// The UTF-16LE text of a hex(1) value's bytes ("43,00,3a,00"), as UTF-8,
+// up to its first NUL as Windows' readers take it; false for anything but
+// comma-separated pairs of hex digits.
+bool HexString(std::string_view hex, std::string& out)
+{
+    Utf16Sink sink(out);
+    int low = -1;
+    bool ended = false;
+    for (std::size_t pos = 0; pos < hex.size();) {
+        while (pos < hex.size() && (hex[pos] == ' ' || hex[pos] == '\t'))
+            ++pos;
+        if (pos == hex.size())
+            break;
+        if (pos + 1 >= hex.size() || HexDigit(hex[pos]) < 0 || HexDigit(hex[pos + 1]) < 0)
+            return false;
+        const int byte = HexDigit(hex[pos]) * 16 + HexDigit(hex[pos + 1]);
+        pos += 2;
+        if (pos < hex.size() && hex[pos] != ',')
+            return false;
+        ++pos;
+        if (low < 0) {
+            low = byte;
+            continue;
+        }
+        const char32_t unit = static_cast<char32_t>(byte << 8 | low);
+        low = -1;
+        ended = ended || unit == 0;
+        if (!ended)
+            sink.Unit(unit);
+    }
+    sink.Flush();
+    return true;
+}
+
 }  // namespace
 
 bool ReadEscaped(std::string_view line, std::size_t& pos, char end, std::string& out)
@@ -146,6 +181,12 @@ std::optional<RegValue> ValueLine(std::string_view line)
     if (pos < line.size() && line[pos] == '"') {
         ++pos;
         if (!ReadEscaped(line, pos, '"', value.data))
+            return std::nullopt;
+        value.isString = true;
+    } else if (line.substr(pos, 7) == "hex(1):") {
+        // A plain string whose data Wine could not write as text (no
+        // terminator of its own): its UTF-16LE bytes.
+        if (!HexString(line.substr(pos + 7), value.data))
             return std::nullopt;
         value.isString = true;
     }
@@ -320,8 +361,10 @@ std::vector<FoundKey> LoadKeys(const std::filesystem::path& file, const std::vec
     LineReader reader(input.get());
     std::string_view line;
     bool overlong = false;
+    bool pending = false;  // `line` is read already and still to be looked at
     std::vector<RegValue>* current = nullptr;  // the wanted key whose section this is
-    while (current ? reader.Next(line, overlong) : reader.NextSection(line, overlong)) {
+    while (pending || (current ? reader.Next(line, overlong) : reader.NextSection(line, overlong))) {
+        pending = false;
         if (line.empty())
             continue;
         if (line[0] == '[') {
@@ -333,10 +376,29 @@ std::vector<FoundKey> LoadKeys(const std::filesystem::path& file, const std::vec
                 found[*k].emplace();  // a key appears only once
                 current = &*found[*k];
             }
-        } else if (current && !overlong) {
-            if (std::optional<RegValue> value = ValueLine(line))
-                current->push_back(std::move(*value));
+            continue;
         }
+        if (!current || overlong)
+            continue;
+        // Wine wraps a long hex value, each line but the last ending in a
+        // backslash and the next one indented.
+        std::string joined;
+        while (!line.empty() && line.back() == '\\' && joined.size() < LineReader::kMaxLine) {
+            joined.append(line.substr(0, line.size() - 1));
+            if (!reader.Next(line, overlong)) {
+                line = std::string_view();
+                break;
+            }
+            if (overlong || line.empty() || line[0] == '[') {
+                pending = true;  // no continuation: a line of its own
+                break;
+            }
+            line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        }
+        if (!joined.empty() && !pending)
+            joined.append(line);
+        if (std::optional<RegValue> value = ValueLine(joined.empty() ? line : std::string_view(joined)))
+            current->push_back(std::move(*value));
     }
     return found;
 }

@@ -4,9 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <optional>
+#include <vector>
+
 #include <pwd.h>
 #include <unistd.h>
 
+#include "base/text.h"
+#include "platform/listing.h"
 
 namespace velinfo::wine {
 
@@ -26,6 +31,24 @@ std::string DefaultPrefix()
     return home.empty() ? std::string() : home + "/.wine";
 }
 
+namespace {
+
+// The entry of `folder` named `name`: itself when it is there, else one
+// whose name differs only in case, as Wine opens paths; nothing when none.
+std::optional<std::filesystem::path> EntryInAnyCase(const std::filesystem::path& folder, const std::string& name)
+{
+    std::error_code error;
+    if (std::filesystem::exists(folder / name, error))
+        return folder / name;
+    const std::vector<std::filesystem::path> found = FolderEntries(
+        folder, [&name](const std::filesystem::path& entry) { return EqualsNoCase(entry.native(), name); });
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
+}
+
+}  // namespace
+
 std::filesystem::path LocalFolder(const std::filesystem::path& prefix, const std::string& stored)
 {
     const bool drivePath =
@@ -39,16 +62,37 @@ std::filesystem::path LocalFolder(const std::filesystem::path& prefix, const std
     if (error)
         return stored;  // an unmapped drive is shown as stored
 
-    std::string rest = stored.substr(2);
-    for (char& c : rest)
-        if (c == '\\')
-            c = '/';
-    std::string mapped = root.string();
-    if (!rest.empty() && rest[0] != '/' && (mapped.empty() || mapped.back() != '/'))
-        mapped += '/';
-    if (!rest.empty() && rest[0] == '/' && !mapped.empty() && mapped.back() == '/')
-        rest.erase(0, 1);
-    return mapped + rest;
+    // Component by component, as Windows reads the path: ".." never climbs
+    // above the drive's root, and a name missing as written may be there
+    // in another case.
+    std::vector<std::string> parts;
+    std::string part;
+    const std::string rest = stored.substr(2) + '\\';
+    for (const char c : rest) {
+        if (c != '\\' && c != '/') {
+            part += c;
+            continue;
+        }
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        part.clear();
+    }
+    std::filesystem::path folder = root;
+    bool onDisk = true;
+    for (const std::string& name : parts) {
+        const std::optional<std::filesystem::path> entry = onDisk ? EntryInAnyCase(folder, name) : std::nullopt;
+        onDisk = entry.has_value();
+        folder = entry ? *entry : folder / name;
+    }
+    std::string mapped = folder.string();
+    const char last = stored.back();
+    if ((last == '\\' || last == '/') && mapped.back() != '/')
+        mapped += '/';  // kept as stored
+    return mapped;
 }
 
 }  // namespace velinfo::wine
