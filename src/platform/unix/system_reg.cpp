@@ -1,6 +1,7 @@
 #include "platform/unix/system_reg.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/text.h"
@@ -349,12 +350,155 @@ bool LineReader::NextSection(std::string_view& line, bool& overlong)
     }
 }
 
+namespace {
+
+// The longest name that every key has as one of its parts, when it is made
+// of ASCII letters only ("Neverwinter"); empty when there is none.
+std::string SharedLetterPart(const std::vector<std::string>& keys)
+{
+    std::string best;
+    if (keys.empty())
+        return best;
+    std::size_t start = 0;
+    const std::string& first = keys.front();
+    while (start <= first.size()) {
+        std::size_t end = first.find('\\', start);
+        if (end == std::string::npos)
+            end = first.size();
+        const std::string part = first.substr(start, end - start);
+        const bool letters = !part.empty() && std::all_of(part.begin(), part.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+        bool shared = letters && part.size() > best.size();
+        for (std::size_t k = 1; shared && k < keys.size(); ++k)
+            shared = ContainsNoCase(keys[k], part);
+        if (shared)
+            best = part;
+        start = end + 1;
+    }
+    for (char& c : best)
+        c = static_cast<char>(c | 0x20);
+    return best;
+}
+
+// Looks through a whole system.reg at memory speed for what the keys
+// cannot be named without: `part` (lower-case letters), in any case. A
+// section line spells a letter only as itself, or through a \x or octal
+// \1.. escape, which Wine never writes for one; a file that holds such an
+// escape is read line by line all the same. False only when the file holds
+// neither, and so none of the keys.
+class PartScan {
+public:
+    explicit PartScan(std::string part) : m_part(std::move(part))
+    {
+        m_skip.fill(m_part.size());
+        for (std::size_t i = 0; i + 1 < m_part.size(); ++i) {
+            const auto c = static_cast<unsigned char>(m_part[i]);
+            m_skip[c] = m_skip[c & ~0x20u] = m_part.size() - 1 - i;
+        }
+    }
+
+    bool MayHoldKeys(std::FILE* file)
+    {
+        char block[64 * 1024];
+        std::size_t kept = 0;  // the end of the block before, for a part across two
+        std::size_t total = 0;
+        std::size_t n;
+        while ((n = std::fread(block + kept, 1, sizeof block - kept, file)) > 0) {
+            total += n;
+            const std::string_view text(block, kept + n);
+            if (Finds(text) || LetterEscape(text.substr(kept)))
+                return true;
+            kept = std::min(m_part.size() - 1, text.size());
+            std::memmove(block, block + text.size() - kept, kept);
+            if (total >= kMaxOutsideFileSize)
+                break;
+        }
+        return std::ferror(file) != 0;  // a file that could not be read whole is read line by line
+    }
+
+private:
+    // Horspool's search, the skip table made for both cases of each letter.
+    bool Finds(std::string_view text) const
+    {
+        const std::size_t m = m_part.size();
+        for (std::size_t pos = 0; pos + m <= text.size();) {
+            const auto last = static_cast<unsigned char>(text[pos + m - 1]);
+            if ((last | 0x20u) == static_cast<unsigned char>(m_part[m - 1]) &&
+                EqualsNoCase(text.substr(pos, m), m_part))
+                return true;
+            pos += m_skip[last];
+        }
+        return false;
+    }
+
+    // An escape that can spell a letter: an odd run of backslashes before
+    // an x or a 1, also where the run began in the block before. Backslash
+    // pairs are everywhere in a registry; the chunks are tested for a
+    // backslash before an x or a 1 first, in a loop the compiler turns into
+    // vector instructions, and only a chunk with one is looked at closely.
+    bool LetterEscape(std::string_view text)
+    {
+        constexpr std::size_t kChunk = 32;
+        const char* p = text.data();
+        std::size_t i = 0;
+        for (; i + kChunk < text.size(); i += kChunk) {
+            unsigned hit = 0;
+            for (std::size_t j = 0; j < kChunk; ++j)
+                hit |= static_cast<unsigned>(p[i + j] == '\\') &
+                       (static_cast<unsigned>(p[i + j + 1] == 'x') | static_cast<unsigned>(p[i + j + 1] == '1'));
+            if (hit && EscapeIn(text, i, i + kChunk))
+                return true;
+        }
+        if (EscapeIn(text, i, text.size()))
+            return true;
+        // The run at the block's end goes on into the next block.
+        std::size_t run = 0;
+        while (run < text.size() && p[text.size() - 1 - run] == '\\')
+            ++run;
+        m_oddRun = (run % 2 == 1) != (run == text.size() && m_oddRun);
+        return false;
+    }
+
+    // Whether a backslash in [from, to) ends an odd run and escapes an x or
+    // a 1 (the text's first byte counts the run the block before ended in).
+    bool EscapeIn(std::string_view text, std::size_t from, std::size_t to) const
+    {
+        if (from == 0 && m_oddRun && !text.empty() && (text[0] == 'x' || text[0] == '1'))
+            return true;
+        for (std::size_t k = from; k < to && k + 1 < text.size(); ++k) {
+            if (text[k] != '\\' || (text[k + 1] != 'x' && text[k + 1] != '1'))
+                continue;
+            std::size_t run = 1;
+            while (run <= k && text[k - run] == '\\')
+                ++run;
+            const bool odd = (run % 2 == 1) != (run == k + 1 && m_oddRun);
+            if (odd)
+                return true;
+        }
+        return false;
+    }
+
+    std::string m_part;
+    std::array<std::size_t, 256> m_skip{};
+    bool m_oddRun = false;
+};
+
+}  // namespace
+
 std::vector<FoundKey> LoadKeys(const std::filesystem::path& file, const std::vector<std::string>& keys)
 {
     std::vector<FoundKey> found(keys.size());
     const FilePtr input = OpenOutsideFile(file, FileMode::Binary);
     if (!input)
         return found;
+    // Most prefixes are other games': their whole registry is passed over
+    // without reading it line by line.
+    if (const std::string part = SharedLetterPart(keys); !part.empty()) {
+        if (!PartScan(part).MayHoldKeys(input.get()))
+            return found;
+        std::rewind(input.get());
+    }
     std::vector<std::string> escaped;
     for (const std::string& key : keys)
         escaped.push_back(EscapedKey(key));
