@@ -64,6 +64,21 @@ TEST_P(GameLocationTest, ReadsTheWinePrefix)
 }
 
 const std::string k600(600, 'a');
+
+// Comment lines that bring the next byte to `offset` of the file.
+std::string FillTo(std::size_t offset)
+{
+    std::string fill;
+    while (kHeader.size() + fill.size() + 100 < offset)
+        fill += ";" + std::string(98, 'x') + "\n";
+    return fill + ";" + std::string(offset - kHeader.size() - fill.size() - 2, 'x') + "\n";
+}
+// The game's section with its key's last name at `offset`, a block's end
+// cutting through it; the same for a backslash escape before a letter.
+const std::string kAcrossBlocks =
+    kHeader + FillTo(65536 - 5 - 25) + Section(kGameKey, R"("Location"="C:\\NWN")");
+const std::string kEscapeAcrossBlocks = kHeader + FillTo(65536 - 1 - 27) +
+                                        Section(R"(Software\\BioWare\\NWN\\Ne\x0076erwinter)", R"("Location"="C:\\NWN")");
 const std::string k511(511, 'b');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,6 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
              "@/drive_c/NWN"},
         Case{"dot_dot_inside_the_drive", kHeader + Section(kGameKey, R"("Location"="C:\\Hry\\..\\.\\NWN")"),
              "@/drive_c/NWN"},
+        // A registry is passed over at once where it cannot name the key;
+        // never where it does, however it spells the key's name.
+        Case{"key_name_across_two_blocks", kAcrossBlocks, "@/drive_c/NWN"},
+        Case{"letter_escaped_in_the_key_name",
+             kHeader + Section(R"(Software\\BioWare\\NWN\\Ne\x0076erwinter)", R"("Location"="C:\\NWN")"), "@/drive_c/NWN"},
+        Case{"octal_letter_in_the_key_name",
+             kHeader + Section(R"(Software\\BioWare\\NWN\\Ne\166erwinter)", R"("Location"="C:\\NWN")"), "@/drive_c/NWN"},
+        Case{"letter_escaped_across_two_blocks", kEscapeAcrossBlocks, "@/drive_c/NWN"},
+        Case{"no_key_name_anywhere", kHeader + Section(R"(Software\\BioWare\\NWN\\Other)", R"("Location"="C:\\NWN")"),
+             kNone},
         Case{"crlf_line_ends", "[Software\\\\BioWare\\\\NWN\\\\Neverwinter]\r\n\"Location\"=\"/nwn\"\r\n", "/nwn"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

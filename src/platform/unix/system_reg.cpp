@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "base/text.h"
@@ -391,26 +392,38 @@ class PartScan {
 public:
     explicit PartScan(std::string part) : m_part(std::move(part))
     {
-        m_skip.fill(m_part.size());
-        for (std::size_t i = 0; i + 1 < m_part.size(); ++i) {
-            const auto c = static_cast<unsigned char>(m_part[i]);
-            m_skip[c] = m_skip[c & ~0x20u] = m_part.size() - 1 - i;
+        // The part is looked for where its two rarest letters stand.
+        constexpr std::string_view kRarestFirst = "qzjxkvbpygwfmculdhrsnioate";
+        std::size_t first = 0, second = m_part.size() > 1 ? 1 : 0;
+        for (std::size_t i = 0; i < m_part.size(); ++i) {
+            const std::size_t rank = kRarestFirst.find(m_part[i]);
+            if (rank < kRarestFirst.find(m_part[first])) {
+                second = first;
+                first = i;
+            } else if (i != first && rank < kRarestFirst.find(m_part[second])) {
+                second = i;
+            }
         }
+        m_anchor = std::min(first, second);
+        m_gap = std::max(first, second) - m_anchor;
     }
 
     bool MayHoldKeys(std::FILE* file)
     {
         char block[64 * 1024];
-        std::size_t kept = 0;  // the end of the block before, for a part across two
+        const std::size_t carry = m_part.size() - 1;  // for a part across two blocks
+        std::size_t kept = 0;
         std::size_t total = 0;
         std::size_t n;
         while ((n = std::fread(block + kept, 1, sizeof block - kept, file)) > 0) {
             total += n;
             const std::string_view text(block, kept + n);
-            if (Finds(text) || LetterEscape(text.substr(kept)))
+            if (Scan(text))
                 return true;
-            kept = std::min(m_part.size() - 1, text.size());
-            std::memmove(block, block + text.size() - kept, kept);
+            const std::size_t next = text.size() - std::min(carry, text.size());
+            m_oddRun = OddRunBefore(text, next);
+            kept = text.size() - next;
+            std::memmove(block, block + next, kept);
             if (total >= kMaxOutsideFileSize)
                 break;
         }
@@ -418,70 +431,67 @@ public:
     }
 
 private:
-    // Horspool's search, the skip table made for both cases of each letter.
-    bool Finds(std::string_view text) const
+    // Registry text is mostly letters and backslash pairs: sixteen bytes at
+    // a time are tested for the part's two rarer letters at their distance,
+    // or a backslash before an x or a 1, with the compiler's vector
+    // instructions; only sixteen bytes with one are looked at closely.
+    bool Scan(std::string_view text) const
     {
-        const std::size_t m = m_part.size();
-        for (std::size_t pos = 0; pos + m <= text.size();) {
-            const auto last = static_cast<unsigned char>(text[pos + m - 1]);
-            if ((last | 0x20u) == static_cast<unsigned char>(m_part[m - 1]) &&
-                EqualsNoCase(text.substr(pos, m), m_part))
-                return true;
-            pos += m_skip[last];
-        }
-        return false;
-    }
-
-    // An escape that can spell a letter: an odd run of backslashes before
-    // an x or a 1, also where the run began in the block before. Backslash
-    // pairs are everywhere in a registry; the chunks are tested for a
-    // backslash before an x or a 1 first, in a loop the compiler turns into
-    // vector instructions, and only a chunk with one is looked at closely.
-    bool LetterEscape(std::string_view text)
-    {
-        constexpr std::size_t kChunk = 32;
+        using Bytes = unsigned char __attribute__((vector_size(16)));
+        const auto load = [](const char* at) {
+            Bytes bytes;
+            std::memcpy(&bytes, at, sizeof bytes);
+            return bytes;
+        };
+        const auto any = [](const auto& bytes) {
+            std::uint64_t half[2];
+            std::memcpy(half, &bytes, sizeof half);
+            return (half[0] | half[1]) != 0;
+        };
+        const unsigned char anchor = static_cast<unsigned char>(m_part[m_anchor]);
+        const unsigned char other = static_cast<unsigned char>(m_part[m_anchor + m_gap]);
+        const std::size_t reach = std::max<std::size_t>(m_gap, 1);  // bytes a test looks ahead
         const char* p = text.data();
         std::size_t i = 0;
-        for (; i + kChunk < text.size(); i += kChunk) {
-            unsigned hit = 0;
-            for (std::size_t j = 0; j < kChunk; ++j)
-                hit |= static_cast<unsigned>(p[i + j] == '\\') &
-                       (static_cast<unsigned>(p[i + j + 1] == 'x') | static_cast<unsigned>(p[i + j + 1] == '1'));
-            if (hit && EscapeIn(text, i, i + kChunk))
+        for (; i + sizeof(Bytes) + reach <= text.size(); i += sizeof(Bytes)) {
+            const Bytes c = load(p + i), next = load(p + i + 1), later = load(p + i + m_gap);
+            const auto hit = (((c | 0x20) == anchor) & ((later | 0x20) == other)) |
+                             ((c == '\\') & ((next == 'x') | (next == '1')));
+            if (any(hit) && Closely(text, i, i + sizeof(Bytes)))
                 return true;
         }
-        if (EscapeIn(text, i, text.size()))
-            return true;
-        // The run at the block's end goes on into the next block.
-        std::size_t run = 0;
-        while (run < text.size() && p[text.size() - 1 - run] == '\\')
-            ++run;
-        m_oddRun = (run % 2 == 1) != (run == text.size() && m_oddRun);
+        return Closely(text, i, text.size());
+    }
+
+    bool Closely(std::string_view text, std::size_t from, std::size_t to) const
+    {
+        const auto anchor = static_cast<unsigned char>(m_part[m_anchor]);
+        for (std::size_t k = from; k < to; ++k) {
+            const auto c = static_cast<unsigned char>(text[k]);
+            if ((c | 0x20u) == anchor && k >= m_anchor &&
+                EqualsNoCase(text.substr(k - m_anchor, m_part.size()), m_part))
+                return true;
+            if (c == '\\' && k + 1 < text.size() && (text[k + 1] == 'x' || text[k + 1] == '1') &&
+                OddRunBefore(text, k + 1))
+                return true;
+        }
         return false;
     }
 
-    // Whether a backslash in [from, to) ends an odd run and escapes an x or
-    // a 1 (the text's first byte counts the run the block before ended in).
-    bool EscapeIn(std::string_view text, std::size_t from, std::size_t to) const
+    // Whether the backslashes right before `end` are an odd run, the run
+    // before the text counted too.
+    bool OddRunBefore(std::string_view text, std::size_t end) const
     {
-        if (from == 0 && m_oddRun && !text.empty() && (text[0] == 'x' || text[0] == '1'))
-            return true;
-        for (std::size_t k = from; k < to && k + 1 < text.size(); ++k) {
-            if (text[k] != '\\' || (text[k + 1] != 'x' && text[k + 1] != '1'))
-                continue;
-            std::size_t run = 1;
-            while (run <= k && text[k - run] == '\\')
-                ++run;
-            const bool odd = (run % 2 == 1) != (run == k + 1 && m_oddRun);
-            if (odd)
-                return true;
-        }
-        return false;
+        std::size_t run = 0;
+        while (run < end && text[end - 1 - run] == '\\')
+            ++run;
+        return (run % 2 == 1) != (run == end && m_oddRun);
     }
 
     std::string m_part;
-    std::array<std::size_t, 256> m_skip{};
-    bool m_oddRun = false;
+    std::size_t m_anchor = 0;  // the part's rarer letters: the first one,
+    std::size_t m_gap = 0;     // and how far the other stands after it
+    bool m_oddRun = false;  // the bytes before the block end in an odd backslash run
 };
 
 }  // namespace
