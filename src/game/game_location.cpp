@@ -132,12 +132,11 @@ private:
     // False when the place was looked at before, or is not there.
     bool Tried(const fs::path& place)
     {
-        std::error_code error;
-        const fs::path real = fs::canonical(place, error);
-        return !error && m_tried.insert(real).second;
+        const std::optional<FileIdentity> identity = IdentityOf(place);
+        return identity && m_tried.insert(*identity).second;
     }
 
-    std::set<fs::path> m_tried;
+    std::set<FileIdentity> m_tried;
     std::optional<fs::path> m_keyless;
 };
 

@@ -35,7 +35,8 @@ FilePtr OpenOutsideFile(const std::filesystem::path& name, FileMode mode);
 FilePtr OpenOutsideFile(const wxString& name, FileMode mode);
 
 // The whole of a small outside file, or nothing when it cannot be opened or
-// holds more than `maxBytes` bytes, counted as they are read.
+// holds more than `maxBytes` bytes: by the size the system reports, before
+// a byte is read, and by the bytes counted as they are read.
 std::optional<std::string> ReadOutsideFile(const std::filesystem::path& name, std::size_t maxBytes);
 
 }  // namespace velinfo

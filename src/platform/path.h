@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include <wx/string.h>
 
@@ -13,5 +16,12 @@ namespace velinfo {
 // toolkit's own file-name conversion does.
 wxString PathText(const std::filesystem::path& path);
 std::filesystem::path PathOf(const wxString& text);
+
+// What a file or folder is, whatever its name: the same for every name and
+// link it is reached by (device and file number). Nothing when it is not
+// there. One call to the system, where resolving the name would take one
+// per part of it.
+using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 
 }  // namespace velinfo

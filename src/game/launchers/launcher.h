@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,7 @@ struct LutrisGame;
 struct Memory {
     std::shared_ptr<SteamInstall> steam;
     std::map<fs::path, std::shared_ptr<const std::vector<LutrisGame>>> lutrisDatabases;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> lutrisGameFiles;  // read, by what they are
 };
 
 // The folders launchers keep their files in, by the XDG rules, and what

@@ -6,6 +6,7 @@
 
 #include "game/launchers/lutris_files.h"
 #include "platform/file.h"
+#include "platform/path.h"
 
 // Lutris keeps one .yml per game: game: prefix: names its Wine prefix.
 // Games Lutris installed from GOG itself have no prefix there; their prefix
@@ -79,8 +80,11 @@ bool InstallPlaces(const Home& home, const LutrisInstall& install, Pass pass, co
         const std::string config = file.stem().native();
         configsSeen.insert(config);
         const LutrisGame* game = gameOf(config);
-        std::optional<fs::path> prefix =
-            LutrisPrefix(ReadOutsideFile(file, kMaxGameFile).value_or(std::string()), home.home);
+        // Each file is read once per search, however many names link to it.
+        const std::optional<FileIdentity> identity = IdentityOf(file);
+        std::optional<fs::path> prefix;
+        if (identity && home.memory->lutrisGameFiles.insert(*identity).second)
+            prefix = LutrisPrefix(ReadOutsideFile(file, kMaxGameFile).value_or(std::string()), home.home);
         if (!prefix && game)
             prefix = FolderNamed(game->directory, home.home);
         if (prefix && sink({Place::Kind::WinePrefix, *prefix}))

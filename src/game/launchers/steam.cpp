@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint32_t kEnhancedEditionAppId = 704450;
 constexpr std::uint32_t kFirstNonSteamAppId = 0x80000000u;
 constexpr std::size_t kMaxLibraryFoldersFile = 1u << 20;
-constexpr std::size_t kMaxShortcutsFile = 4u << 20;
+constexpr std::size_t kMaxShortcutsFile = 1u << 20;  // a few thousand shortcuts
 // More than any player has; beyond them a file is not Steam's own. Each
 // library is probed for each non-Steam game, so both bound the search.
 constexpr std::size_t kMaxLibraries = 64;

@@ -1,5 +1,7 @@
 #include "platform/path.h"
 
+#include <sys/stat.h>
+
 #include <wx/strconv.h>
 
 namespace velinfo {
@@ -26,6 +28,14 @@ std::filesystem::path PathOf(const wxString& text)
 {
     const wxCharBuffer bytes = text.mb_str(FileNameConversion());
     return std::string(bytes.data(), bytes.length());
+}
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity(info.st_dev, info.st_ino);
 }
 
 }  // namespace velinfo
