@@ -32,6 +32,35 @@ def startup(programs):
     return mapped, rss
 
 
+def drop_caches():
+    """Empties the page cache, as after a reboot; False when not allowed."""
+    try:
+        os.sync()
+        with open("/proc/sys/vm/drop_caches", "w") as f:
+            f.write("3\n")
+        return True
+    except OSError:
+        return False
+
+
+def cold_startup(programs):
+    """Start to window mapped with an empty page cache before each start:
+    the program, its libraries and the files the search reads come from
+    the disk. None when the cache cannot be emptied (not root)."""
+    mapped = {p[0]: [] for p in programs}
+    for _ in range(max(3, runs // 4)):
+        for name, program, env in programs:
+            if not drop_caches():
+                return None
+            out = subprocess.run([probe, "1", "100", program], capture_output=True, text=True, check=True,
+                                 env=env).stdout
+            ms = float(out.split()[0])
+            if ms < 0:
+                sys.exit(f"bench: {name} did not map its window (cold)")
+            mapped[name].append(ms)
+    return mapped
+
+
 def fields_filled():
     program = os.path.join(build, "bench", "fields_probe")
     times = []
@@ -87,6 +116,7 @@ heavy = dict(plain, HOME=os.path.join(homes, "heavy"))
 heavy_none = dict(plain, HOME=os.path.join(homes, "heavy-no-game"))
 large = dict(plain, HOME=os.path.join(homes, "large-files"))
 small = dict(plain, HOME=os.path.join(homes, "no-large-files"))
+hostile = dict(plain, HOME=os.path.join(homes, "hostile"))
 velinfo = os.path.join(build, "velinfo")
 programs = [("bare", os.path.join(bench, "bare_frame"), plain),
             ("widgets", os.path.join(bench, "widgets_frame"), plain),
@@ -96,12 +126,14 @@ programs = [("bare", os.path.join(bench, "bare_frame"), plain),
             ("heavy-none", velinfo, heavy_none),
             ("large", velinfo, large),
             ("small", velinfo, small),
+            ("hostile", velinfo, hostile),
             ("portable", os.path.join(build, "portable", "velinfo"), plain),
             ("deb-http-curl", os.path.join(build, "deb-http-curl", "velinfo"), plain)]
 mapped, rss = startup(programs)
 bare_map, widgets_map, vel_map, home_map = (mapped[p[0]] for p in programs[:4])
 searched = search([("plain", plain), ("realistic", realistic), ("heavy", heavy), ("heavy-none", heavy_none),
-                   ("large", large), ("small", small)])
+                   ("large", large), ("small", small), ("hostile", hostile)])
+cold = cold_startup([("velinfo", velinfo, plain), ("heavy", velinfo, heavy), ("heavy-none", velinfo, heavy_none)])
 bare_rss, widgets_rss, vel_rss = rss["bare"], rss["widgets"], rss["velinfo"]
 filled = fields_filled()
 m = micro()
@@ -130,7 +162,17 @@ row("start to window mapped, a realistic player's home", home_map, "ms", vel_map
 row("start to window mapped, a heavy home: the game in a Lutris prefix named for it", mapped["heavy"], "ms", vel_map,
     "velinfo, the game in ~/.wine", "≤ 1.05×")
 row("start to window mapped, the heavy home without the game", mapped["heavy-none"], "ms", vel_map,
-    "velinfo, the game in ~/.wine", "≤ 1.3×")
+    "velinfo, the game in ~/.wine", "≤ 1.2×")
+row("start to window mapped, a home of hostile launcher files, the game in a prefix nothing names",
+    mapped["hostile"], "ms", vel_map, "velinfo, the game in ~/.wine", "≤ 1.1×")
+if cold is None:
+    rows.append("| start to window mapped, cold page cache | skipped: emptying the page cache needs root | — | — | — |")
+else:
+    row("start to window mapped, cold page cache, the game in ~/.wine", cold["velinfo"], "ms", None, "—", "—")
+    row("start to window mapped, cold page cache, the heavy home", cold["heavy"], "ms", cold["velinfo"],
+        "velinfo, the game in ~/.wine, cold", "—")
+    row("start to window mapped, cold page cache, the heavy home without the game", cold["heavy-none"], "ms",
+        cold["velinfo"], "velinfo, the game in ~/.wine, cold", "—")
 row("start to window mapped, twenty 1 MiB Lutris files, the game in Steam's prefix", mapped["large"], "ms",
     mapped["small"], "the same home without those files", "≤ 1.1×")
 row("peak RSS after the start-up refresh", vel_rss, "MiB", bare_rss, "bare wxFrame", "≤ 1.1×")
@@ -148,7 +190,8 @@ row("key read, nwncdkey.ini", key, "µs", None, "—", "≤ 50 µs")
 row("search of a realistic player's home (micro-benchmark)", [t / 1000 for t in search_times], "ms", None, "—", "—")
 for name, label in [("plain", "the game in ~/.wine"), ("realistic", "a realistic player's home"),
                     ("heavy", "the heavy home"), ("heavy-none", "the heavy home without the game"),
-                    ("large", "twenty 1 MiB Lutris files"), ("small", "the same without them")]:
+                    ("large", "twenty 1 MiB Lutris files"), ("small", "the same without them"),
+                    ("hostile", "the home of hostile launcher files")]:
     ms, mb = searched[name]
     rows.append(f"| search alone, {label}: time; files read | {ms:.2f} ms; {mb:.1f} MB | — | — | — |")
 row("longest pause of the window during a lookup, loopback", gap_normal, "ms", None, "—", "≤ 50 ms")
