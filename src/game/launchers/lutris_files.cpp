@@ -118,13 +118,17 @@ Statement Prepare(sqlite3* db, const char* sql)
     return Statement(raw);
 }
 
+// A plain table named games, as Lutris makes it: no view, no virtual
+// table, and no generated column, which would run the file's own code on
+// every row read (a printf that writes 200 million characters takes the
+// library seconds, between two of its steps).
 bool HasGamesTable(sqlite3* db)
 {
-    const Statement check = Prepare(db, "SELECT type FROM sqlite_schema WHERE name = 'games' COLLATE NOCASE");
-    if (!check || sqlite3_step(check.get()) != SQLITE_ROW)
-        return false;
-    const unsigned char* type = sqlite3_column_text(check.get(), 0);
-    return type && std::strcmp(reinterpret_cast<const char*>(type), "table") == 0;
+    const Statement check = Prepare(db,
+        "SELECT type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%' AND NOT EXISTS "
+        "(SELECT 1 FROM pragma_table_xinfo('games') WHERE hidden IN (2, 3)) "
+        "FROM sqlite_schema WHERE name = 'games' COLLATE NOCASE");
+    return check && sqlite3_step(check.get()) == SQLITE_ROW && sqlite3_column_int(check.get(), 0) == 1;
 }
 
 // A column's text, or nothing when it is longer than any of Lutris' own.
@@ -158,6 +162,7 @@ std::vector<LutrisGame> LutrisWineGames(const std::string& database)
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kMaxValueLength);
     sqlite3_limit(db.get(), SQLITE_LIMIT_SQL_LENGTH, 64 * 1024);
+    sqlite3_limit(db.get(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 64);
     int progressCalls = 0;
     sqlite3_progress_handler(db.get(), kProgressEvery, StopWhenSpent, &progressCalls);
 
