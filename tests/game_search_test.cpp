@@ -594,7 +594,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](const Home& h) {
                  h.Database(".local/share/lutris/pga.db",
                             "CREATE TABLE games (slug TEXT, name TEXT, configpath TEXT, runner TEXT, directory TEXT "
-                            "GENERATED ALWAYS AS (printf('%.*c', 200000000, 'a')) VIRTUAL);"
+                            "GENERATED ALWAYS AS (printf('%.*c', 20000000, 'a')) VIRTUAL);"
                             "INSERT INTO games VALUES ('nwn', 'NWN', 'nwn', 'wine');");
              },
              nullptr, "BDFHJLNP"},
