@@ -7,10 +7,10 @@ std::optional<std::string> ReadOutsideFile(const std::filesystem::path& name, st
     const FilePtr input = OpenOutsideFile(name, FileMode::Binary);
     if (!input)
         return std::nullopt;
-    // Room for the size the system reports, at most the bound: growing the
-    // text a block at a time costs ten times the reading (each new size is
-    // fresh memory, copied into).
     // A file that says it is larger than the bound is passed over unread.
+    // Otherwise the text gets room for the size the system reports at once:
+    // growing it a block at a time costs ten times the reading (each new
+    // size is fresh memory, copied into).
     std::string text;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(name, error);
