@@ -725,6 +725,37 @@ INSTANTIATE_TEST_SUITE_P(
                  h.OriginalGameIn(".local/share/bottles/bottles/zz NWN", "[CDKEY]\nKey1=ZYXWV-UTSRQ-PONML-KJIHG\n");
              },
              ".local/share/bottles/bottles/zz NWN/drive_c/NWN", "YWUSQOMK"},
+        // Work that each file's bound allows, many times over: only the
+        // search's budget ends it.
+        Case{"a_thousand_long_lutris_files_each_just_fitting",
+             [](const Home& h) {
+                 std::string flow = "[a";
+                 while (flow.size() < (64u << 10) - 8)
+                     flow += ", a";
+                 for (int i = 0; i < 1000; ++i)
+                     h.Write(".config/lutris/games/game-" + std::to_string(i) + ".yml", flow + "]\n");
+             },
+             nullptr, "BDFHJLNP"},
+        Case{"a_thousand_large_heroic_game_files_also_seen_through_flatpak",
+             [](const Home& h) {
+                 std::string pad = "[0";
+                 while (pad.size() < (256u << 10) - 100)
+                     pad += ",0";
+                 for (int i = 0; i < 1000; ++i)
+                     h.Write(".config/heroic/GamesConfig/g" + std::to_string(i) + ".json",
+                             "{\"g" + std::to_string(i) + "\": {\"winePrefix\": \"/nowhere\", \"pad\": " + pad + "]}}");
+                 h.Link(".var/app/com.heroicgameslauncher.hgl/config/heroic", h.path().string() + "/.config/heroic");
+             },
+             nullptr, "BDFHJLNP"},
+        Case{"lutris_database_of_rows_too_long_to_keep",
+             [](const Home& h) {
+                 h.Database(".local/share/lutris/pga.db",
+                            "CREATE TABLE games (slug TEXT, name TEXT, runner TEXT, directory TEXT, configpath TEXT);"
+                            "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 30) "
+                            "INSERT INTO games SELECT 'x', printf('%.*c', 1000000, 'a'), 'wine', '/nowhere', 'x' "
+                            "FROM r;");
+             },
+             nullptr, "BDFHJLNP"},
         Case{"a_registry_value_with_a_nul_hides_nothing_further_on",
              [](const Home& h) {
                  h.Write(".local/share/bottles/bottles/NWN-old/system.reg",
@@ -852,5 +883,65 @@ TEST(GameSearch, EachLauncherFileIsReadOncePerSearch)
     for (const auto& [wd, file] : watched)
         EXPECT_EQ(opened[file], 1) << file;
 }
+
+}  // namespace
+
+namespace {
+
+// One budget for the whole search, each of its counts on its own: once one
+// is spent no more launcher files are read, and the places already named
+// are still looked at. Lutris' database is read first and names the game
+// in one prefix; its .yml, read next, names another that would come first;
+// a PlayOnLinux prefix is found by its folder alone.
+struct BudgetCase {
+    const char* name;
+    velinfo::launchers::SearchLimits limits;
+    const char* expected;
+};
+void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
+
+velinfo::launchers::SearchLimits With(std::function<void(velinfo::launchers::SearchLimits&)> change)
+{
+    velinfo::launchers::SearchLimits limits;
+    change(limits);
+    return limits;
+}
+
+class SearchBudgetTest : public ::testing::TestWithParam<BudgetCase> {};
+
+TEST_P(SearchBudgetTest, PastItNoLauncherFileIsRead)
+{
+    Home home;
+    const std::string at = home.path().string();
+    // Two thousand native games before it: reading the table takes SQLite
+    // more steps than it counts at a time.
+    home.Database(".local/share/lutris/pga.db",
+                  "CREATE TABLE games (slug TEXT, name TEXT, runner TEXT, directory TEXT, configpath TEXT);"
+                  "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 2000) "
+                  "INSERT INTO games SELECT 'native', 'Native', 'linux', '/nowhere', 'native' FROM r;"
+                  "INSERT INTO games VALUES ('tool', 'Tool', 'wine', '" + at + "/Games/from-database', 'tool-1');");
+    home.Write(".config/lutris/games/other-1.yml", "game:\n  prefix: " + at + "/Games/from-yml\n");
+    home.OriginalGameIn("Games/from-database", "[CDKEY]\nKey1=ZYXWV-UTSRQ-PONML-KJIHG\n");
+    home.OriginalGameIn("Games/from-yml");
+    home.OriginalGameIn(".PlayOnLinux/wineprefix/Other", "[CDKEY]\nKey1=QWERT-YUIOP-ASDFG-HJKLZ\n");
+    ScopedEnv h("HOME", home.path().c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr),
+        c("XDG_CONFIG_HOME", nullptr);
+
+    const std::optional<wxString> found = velinfo::FindGameLocation(GetParam().limits);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(velinfo::PathOf(*found), home.path() / GetParam().expected / "drive_c/NWN");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SearchBudgetTest,
+    ::testing::Values(
+        BudgetCase{"within_it", {}, "Games/from-yml"},
+        BudgetCase{"one_file", With([](auto& l) { l.files = 1; }), "Games/from-database"},
+        BudgetCase{"a_few_bytes", With([](auto& l) { l.bytes = 100; }), "Games/from-database"},
+        BudgetCase{"one_entry", With([](auto& l) { l.entries = 1; }), "Games/from-database"},
+        BudgetCase{"few_database_steps", With([](auto& l) { l.databaseSteps = 1; }), ".PlayOnLinux/wineprefix/Other"},
+        BudgetCase{"no_time", With([](auto& l) { l.time = std::chrono::milliseconds(0); }),
+                   ".PlayOnLinux/wineprefix/Other"}),
+    [](const ::testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -52,23 +52,12 @@ bool HoldsSettingsOnly(const fs::path& folder)
            HoldsAnyKeyFile(folder);
 }
 
-// The entries of `folder` named `name` in any case, in name order: chosen
-// while the folder is listed, so that a thousand other entries beside them
-// (a drive_c full of other programs) cap nothing away.
-std::vector<fs::path> EntriesNamed(const fs::path& folder, std::string_view name)
-{
-    return FolderEntries(folder, [name](const fs::path& entry) {
-        return EqualsNoCase(PathText(entry).utf8_string(), name);
-    });
-}
-
-
 // Every place is looked at once, however many launchers name it. On the
 // way it keeps the first Enhanced Edition user folder without a key, for
 // when no place has one.
 class Search {
 public:
-    explicit Search(const std::optional<fs::path>& defaultPrefix)
+    Search(const std::optional<fs::path>& defaultPrefix, const launchers::SearchLimits& limits) : m_budget(limits)
     {
         if (defaultPrefix)
             Tried(*defaultPrefix);
@@ -92,7 +81,7 @@ public:
     std::optional<fs::path> UserFolderIn(const fs::path& prefix)
     {
         for (const fs::path& users : EntriesNamed(prefix / "drive_c", "users")) {
-            std::vector<fs::path> people = FolderEntries(users);
+            std::vector<fs::path> people = Listed(FolderEntries(users, {}, &m_listed));
             if (people.size() > kMaxUsers)
                 people.resize(kMaxUsers);
             for (const fs::path& user : people)
@@ -109,7 +98,7 @@ public:
     std::optional<fs::path> LauncherPlaces()
     {
         std::optional<fs::path> found;
-        velinfo::LauncherPlaces([&](const Place& place) { return (found = Look(place)).has_value(); });
+        velinfo::LauncherPlaces(m_budget, [&](const Place& place) { return (found = Look(place)).has_value(); });
         return found;
     }
 
@@ -123,6 +112,11 @@ private:
     // holds its key file, or nothing; the entry is kept all the same.
     std::optional<fs::path> RegisteredFolderIn(const fs::path& prefix)
     {
+        // Many prefixes may share one registry file through links: it is
+        // read once.
+        const std::optional<FileIdentity> registry = IdentityOf(prefix / "system.reg");
+        if (registry && !m_registries.insert(*registry).second)
+            return std::nullopt;
         RegistryKey key;
         if (!key.OpenInWinePrefix(prefix, kGameKey))
             return std::nullopt;
@@ -153,7 +147,28 @@ private:
         return identity && m_tried.insert(*identity).second;
     }
 
+    // The entries of `folder` named `name` in any case, in name order:
+    // chosen while the folder is listed, so that a thousand other entries
+    // beside them (a drive_c full of other programs) cap nothing away.
+    std::vector<fs::path> EntriesNamed(const fs::path& folder, std::string_view name)
+    {
+        return Listed(FolderEntries(folder, [name](const fs::path& entry) {
+            return EqualsNoCase(PathText(entry).utf8_string(), name);
+        }, &m_listed));
+    }
+
+    // Counts what a listing cost in the search's budget.
+    std::vector<fs::path> Listed(std::vector<fs::path> entries)
+    {
+        m_budget.CountEntries(m_listed);
+        m_listed = 0;
+        return entries;
+    }
+
+    launchers::SearchBudget m_budget;
+    std::size_t m_listed = 0;
     std::set<FileIdentity> m_tried;
+    std::set<FileIdentity> m_registries;
     std::optional<fs::path> m_keyless;
     std::vector<wxString> m_stored;
 };
@@ -177,8 +192,13 @@ bool FolderExists(const wxString& folder)
 
 }  // namespace
 
-std::optional<wxString> FindGameLocation()
+std::optional<wxString> FindGameLocation() { return FindGameLocation(launchers::SearchLimits()); }
+
+std::optional<wxString> FindGameLocation(const launchers::SearchLimits& limits)
 {
+    const std::optional<fs::path> defaultPrefix = DefaultWinePrefix();
+    Search search(defaultPrefix, limits);
+
     // Where the original game's installer recorded it, in either registry
     // view. Uninstalling the game often leaves the entry behind: it counts
     // first only when its folder holds a key file.
@@ -193,8 +213,6 @@ std::optional<wxString> FindGameLocation()
         }
 
     // The Enhanced Edition's Windows build in Wine's default prefix.
-    const std::optional<fs::path> defaultPrefix = DefaultWinePrefix();
-    Search search(defaultPrefix);
     if (defaultPrefix)
         if (const std::optional<fs::path> folder = search.UserFolderIn(*defaultPrefix))
             return PathText(*folder);

@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include "game/launchers/budget.h"
+
 namespace velinfo {
 
 // The folder the folder field starts with: the first place, in the search's
@@ -14,5 +16,7 @@ namespace velinfo {
 // (it holds nwn.ini or settings.tml), else the registry entry as stored.
 // Nothing when there is none of these.
 std::optional<wxString> FindGameLocation();
+// The same within other limits than the usual ones.
+std::optional<wxString> FindGameLocation(const launchers::SearchLimits& limits);
 
 }  // namespace velinfo

@@ -21,7 +21,8 @@ std::optional<std::filesystem::path> DefaultWinePrefix();
 
 // Asks every launcher of this platform, in the search's order, for its
 // places: first those its own record names for the game, then the others.
-// True as soon as `sink` has found the game. Linux only.
-bool LauncherPlaces(const launchers::PlaceSink& sink);
+// True as soon as `sink` has found the game. What their files cost is
+// counted in the search's `budget`. Linux only.
+bool LauncherPlaces(launchers::SearchBudget& budget, const launchers::PlaceSink& sink);
 
 }  // namespace velinfo

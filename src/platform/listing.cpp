@@ -6,7 +6,7 @@ namespace velinfo {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> FolderEntries(const fs::path& folder, const EntryFilter& keep)
+std::vector<fs::path> FolderEntries(const fs::path& folder, const EntryFilter& keep, std::size_t* counted)
 {
     std::vector<fs::path> found;
     std::error_code error;
@@ -15,6 +15,8 @@ std::vector<fs::path> FolderEntries(const fs::path& folder, const EntryFilter& k
          it.increment(error), ++listed)
         if (!keep || keep(it->path().filename()))
             found.push_back(it->path());
+    if (counted)
+        *counted += listed;
     if (found.size() > kMaxFolderEntries) {
         std::partial_sort(found.begin(), found.begin() + kMaxFolderEntries, found.end());
         found.resize(kMaxFolderEntries);
@@ -30,9 +32,9 @@ bool IsFolder(const fs::path& path)
     return fs::is_directory(path, error);
 }
 
-std::vector<fs::path> Subfolders(const fs::path& folder)
+std::vector<fs::path> Subfolders(const fs::path& folder, std::size_t* listed)
 {
-    std::vector<fs::path> found = FolderEntries(folder);
+    std::vector<fs::path> found = FolderEntries(folder, {}, listed);
     found.erase(std::remove_if(found.begin(), found.end(), [](const fs::path& p) { return !IsFolder(p); }),
                 found.end());
     return found;

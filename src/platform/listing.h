@@ -20,10 +20,11 @@ using EntryFilter = std::function<bool(const std::filesystem::path& name)>;
 // The entries of `folder` that `keep` wants (all without it), sorted by
 // name; the first kMaxFolderEntries of them, chosen after `keep` and by
 // name, never by the order the file system lists them in. None when it
-// cannot be listed.
-std::vector<std::filesystem::path> FolderEntries(const std::filesystem::path& folder, const EntryFilter& keep = {});
+// cannot be listed. `listed`, when given, grows by the entries listed.
+std::vector<std::filesystem::path> FolderEntries(const std::filesystem::path& folder, const EntryFilter& keep = {},
+                                                 std::size_t* listed = nullptr);
 // The same, only those that are folders (links followed).
-std::vector<std::filesystem::path> Subfolders(const std::filesystem::path& folder);
+std::vector<std::filesystem::path> Subfolders(const std::filesystem::path& folder, std::size_t* listed = nullptr);
 bool IsFolder(const std::filesystem::path& path);
 
 }  // namespace velinfo

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (const auto prefix = LutrisPrefix(bytes, "/home/player"))
         if (!prefix->is_absolute())
             std::abort();
-    LutrisWineGames(bytes);
+    SearchBudget budget;
+    LutrisWineGames(bytes, budget);
     return 0;
 }

@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    if (velinfo::launchers::LutrisWineGames(bytes).size() > 10000)
+    velinfo::launchers::SearchBudget budget;
+    if (velinfo::launchers::LutrisWineGames(bytes, budget).size() > 10000)
         std::abort();
     return 0;
 }

@@ -5,8 +5,8 @@ namespace velinfo::launchers {
 
 bool BottlesPlaces(const Home& home, Pass pass, const PlaceSink& sink)
 {
-    return PrefixesIn(home.dataHome / "bottles/bottles", pass, sink) ||
-           PrefixesIn(home.home / ".var/app/com.usebottles.bottles/data/bottles/bottles", pass, sink);
+    return PrefixesIn(home, home.dataHome / "bottles/bottles", pass, sink) ||
+           PrefixesIn(home, home.home / ".var/app/com.usebottles.bottles/data/bottles/bottles", pass, sink);
 }
 
 }  // namespace velinfo::launchers

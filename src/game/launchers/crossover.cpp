@@ -5,7 +5,7 @@ namespace velinfo::launchers {
 
 bool CrossOverPlaces(const Home& home, Pass pass, const PlaceSink& sink)
 {
-    return PrefixesIn(home.home / ".cxoffice", pass, sink);
+    return PrefixesIn(home, home.home / ".cxoffice", pass, sink);
 }
 
 }  // namespace velinfo::launchers

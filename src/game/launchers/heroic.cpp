@@ -1,8 +1,6 @@
 #include "game/launchers/launcher.h"
 
 #include "game/launchers/heroic_files.h"
-#include "platform/file.h"
-#include "platform/path.h"
 
 // Heroic installs GOG's games in folders of their own (install_path), and
 // runs each in a Wine prefix that its GamesConfig/<appName>.json names, or
@@ -38,10 +36,7 @@ std::vector<fs::path> ConfigFolders(const Home& home)
 // second time it reads as empty.
 std::string ReadOnce(const Home& home, const fs::path& file, std::size_t maxBytes)
 {
-    const std::optional<FileIdentity> identity = IdentityOf(file);
-    if (!identity || !home.memory->heroicFiles.insert(*identity).second)
-        return std::string();
-    return ReadOutsideFile(file, maxBytes).value_or(std::string());
+    return ReadLauncherFile(home, file, maxBytes).value_or(std::string());
 }
 
 std::string ReadConfig(const Home& home, const fs::path& file) { return ReadOnce(home, file, kMaxConfigFile); }
@@ -82,7 +77,7 @@ bool Configured(const Home& home, const fs::path& config, Pass pass, const Place
         return false;
     }
     const auto isJson = [](const fs::path& name) { return name.extension() == ".json"; };
-    for (const fs::path& file : FolderEntries(config / "GamesConfig", isJson)) {
+    for (const fs::path& file : ListFolder(home, config / "GamesConfig", isJson)) {
         const std::string appName = file.stem().native();
         if (file.extension() == ".json" && !IsGameId(appName) && GamePrefix(config, appName, home, sink))
             return true;
@@ -91,10 +86,10 @@ bool Configured(const Home& home, const fs::path& config, Pass pass, const Place
 }
 
 // Heroic's own prefix folders, one per game title.
-bool TitledPrefixes(const fs::path& folder, Pass pass, const PlaceSink& sink)
+bool TitledPrefixes(const Home& home, const fs::path& folder, Pass pass, const PlaceSink& sink)
 {
     const auto inPass = [pass](const fs::path& name) { return InPass(pass, NamesGame(name.native())); };
-    for (const fs::path& prefix : FolderEntries(folder, inPass))
+    for (const fs::path& prefix : ListFolder(home, folder, inPass))
         if (PrefixAt(prefix, sink))
             return true;
     return false;
@@ -108,7 +103,7 @@ bool HeroicPlaces(const Home& home, Pass pass, const PlaceSink& sink)
         if (Configured(home, config, pass, sink))
             return true;
     const fs::path prefixes = home.home / "Games/Heroic/Prefixes";
-    return TitledPrefixes(prefixes, pass, sink) || TitledPrefixes(prefixes / "default", pass, sink);
+    return TitledPrefixes(home, prefixes, pass, sink) || TitledPrefixes(home, prefixes / "default", pass, sink);
 }
 
 }  // namespace velinfo::launchers

@@ -1,6 +1,8 @@
 #include "game/launchers/launcher.h"
 
 #include "base/text.h"
+#include "platform/file.h"
+#include "platform/path.h"
 
 namespace velinfo::launchers {
 
@@ -20,10 +22,38 @@ std::optional<fs::path> FolderNamed(std::string_view text, const fs::path& home)
     return fs::path(std::string(text));
 }
 
-bool PrefixesIn(const fs::path& folder, Pass pass, const PlaceSink& sink)
+std::optional<std::string> ReadLauncherFile(const Home& home, const fs::path& file, std::size_t maxBytes)
+{
+    if (home.memory->budget->Spent())
+        return std::nullopt;
+    const std::optional<FileIdentity> identity = IdentityOf(file);
+    if (!identity || !home.memory->filesRead.insert(*identity).second)
+        return std::nullopt;
+    std::optional<std::string> text = ReadOutsideFile(file, maxBytes);
+    home.memory->budget->CountFile(text ? text->size() : 0);
+    return text;
+}
+
+std::vector<fs::path> ListFolder(const Home& home, const fs::path& folder, const EntryFilter& keep)
+{
+    std::size_t listed = 0;
+    std::vector<fs::path> found = FolderEntries(folder, keep, &listed);
+    home.memory->budget->CountEntries(listed);
+    return found;
+}
+
+std::vector<fs::path> ListSubfolders(const Home& home, const fs::path& folder)
+{
+    std::size_t listed = 0;
+    std::vector<fs::path> found = Subfolders(folder, &listed);
+    home.memory->budget->CountEntries(listed);
+    return found;
+}
+
+bool PrefixesIn(const Home& home, const fs::path& folder, Pass pass, const PlaceSink& sink)
 {
     const auto inPass = [pass](const fs::path& name) { return InPass(pass, NamesGame(name.native())); };
-    for (const fs::path& prefix : FolderEntries(folder, inPass))
+    for (const fs::path& prefix : ListFolder(home, folder, inPass))
         if (IsFolder(prefix) && sink({Place::Kind::WinePrefix, prefix}))
             return true;
     return false;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/launchers/budget.h"
 #include "platform/listing.h"
 
 // What the Linux game launchers write about where their games are. Their
@@ -43,16 +44,16 @@ using PlaceSink = std::function<bool(const Place&)>;
 struct SteamInstall;
 struct LutrisGame;
 
-// What the launchers read in the first pass, kept for the second: each of
-// their files is read once per search.
-// Files are known by what they are (device and file number), not by the
-// name or link they were reached by.
+// What the launchers read in the first pass, kept for the second, and
+// what the search has spent so far: each of their files is read once per
+// search, known by what it is (device and file number), not by the name or
+// link it was reached by.
 struct Memory {
     using Identity = std::pair<std::uint64_t, std::uint64_t>;
     std::shared_ptr<SteamInstall> steam;
     std::map<Identity, std::shared_ptr<const std::vector<LutrisGame>>> lutrisDatabases;
-    std::set<Identity> lutrisGameFiles;  // read
-    std::set<Identity> heroicFiles;      // read
+    std::set<Identity> filesRead;
+    SearchBudget* budget = nullptr;
 };
 
 // The folders launchers keep their files in, by the XDG rules, and what
@@ -88,8 +89,17 @@ inline bool InPass(Pass pass, bool named) { return named == (pass == Pass::Named
 // Nothing for anything else, or for a text with a NUL byte in it.
 std::optional<fs::path> FolderNamed(std::string_view text, const fs::path& home);
 
+// A launcher's file, read through the search's budget: nothing once the
+// budget is spent, nor when the same file (by identity) was read before in
+// this search, however many names or links lead to it.
+std::optional<std::string> ReadLauncherFile(const Home& home, const fs::path& file, std::size_t maxBytes);
+
+// FolderEntries and Subfolders, their entries counted in the budget.
+std::vector<fs::path> ListFolder(const Home& home, const fs::path& folder, const EntryFilter& keep = {});
+std::vector<fs::path> ListSubfolders(const Home& home, const fs::path& folder);
+
 // Hands every subfolder of `folder` that belongs in `pass` (by its name) to
 // `sink` as a Wine prefix: the launchers that keep one prefix per folder.
-bool PrefixesIn(const fs::path& folder, Pass pass, const PlaceSink& sink);
+bool PrefixesIn(const Home& home, const fs::path& folder, Pass pass, const PlaceSink& sink);
 
 }  // namespace velinfo::launchers

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "game/launchers/lutris_files.h"
-#include "platform/file.h"
 #include "platform/path.h"
 
 // Lutris keeps one .yml per game: game: prefix: names its Wine prefix.
@@ -54,8 +53,8 @@ const std::vector<LutrisGame>& Database(const Home& home, const fs::path& file)
         return kNone;
     std::shared_ptr<const std::vector<LutrisGame>>& games = home.memory->lutrisDatabases[*identity];
     if (!games)
-        games = std::make_shared<const std::vector<LutrisGame>>(
-            LutrisWineGames(ReadOutsideFile(file, kMaxDatabase).value_or(std::string())));
+        games = std::make_shared<const std::vector<LutrisGame>>(LutrisWineGames(
+            ReadLauncherFile(home, file, kMaxDatabase).value_or(std::string()), *home.memory->budget));
     return *games;
 }
 
@@ -76,7 +75,7 @@ bool InstallPlaces(const Home& home, const LutrisInstall& install, Pass pass, co
     };
     std::vector<fs::path> files;
     for (const fs::path& folder : install.gameFolders)
-        for (const fs::path& file : FolderEntries(folder, wanted))
+        for (const fs::path& file : ListFolder(home, folder, wanted))
             files.push_back(file);
 
     std::set<std::string> configsSeen;
@@ -85,10 +84,9 @@ bool InstallPlaces(const Home& home, const LutrisInstall& install, Pass pass, co
         configsSeen.insert(config);
         const LutrisGame* game = gameOf(config);
         // Each file is read once per search, however many names link to it.
-        const std::optional<FileIdentity> identity = IdentityOf(file);
         std::optional<fs::path> prefix;
-        if (identity && home.memory->lutrisGameFiles.insert(*identity).second)
-            prefix = LutrisPrefix(ReadOutsideFile(file, kMaxGameFile).value_or(std::string()), home.home);
+        if (const std::optional<std::string> yml = ReadLauncherFile(home, file, kMaxGameFile))
+            prefix = LutrisPrefix(*yml, home.home);
         if (!prefix && game)
             prefix = FolderNamed(game->directory, home.home);
         if (prefix && sink({Place::Kind::WinePrefix, *prefix}))

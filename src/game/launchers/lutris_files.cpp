@@ -1,5 +1,6 @@
 #include "game/launchers/lutris_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -76,10 +77,10 @@ std::optional<std::filesystem::path> LutrisPrefix(const std::string& yml, const 
 namespace {
 
 // A database someone else wrote is read with SQLite's own defences for
-// such files (defensive mode, no trust in its schema, a work budget, lower
-// limits), and only its real games table, never a view of that name.
+// such files (defensive mode, no trust in its schema, the search's work
+// budget, lower limits), and only its real games table, never a view of
+// that name.
 constexpr int kProgressEvery = 1000;     // virtual machine steps
-constexpr int kMaxProgressCalls = 20000;  // 20 million steps: a few hundred ms
 constexpr int kMaxValueLength = 1 << 20;  // any string or blob SQLite makes
 constexpr std::size_t kMaxText = 4096;    // a column's text we keep
 constexpr std::size_t kMaxRows = 10000;
@@ -108,7 +109,7 @@ private:
     sqlite3_int64 m_before;
 };
 
-int StopWhenSpent(void* calls) { return ++*static_cast<int*>(calls) > kMaxProgressCalls; }
+int StopWhenSpent(void* budget) { return !static_cast<SearchBudget*>(budget)->CountSteps(kProgressEvery); }
 
 Statement Prepare(sqlite3* db, const char* sql)
 {
@@ -145,7 +146,7 @@ std::optional<std::string> Column(sqlite3_stmt* statement, int column)
 
 }  // namespace
 
-std::vector<LutrisGame> LutrisWineGames(const std::string& database)
+std::vector<LutrisGame> LutrisWineGames(const std::string& database, SearchBudget& budget)
 {
     std::vector<LutrisGame> games;
     if (database.empty())
@@ -163,8 +164,7 @@ std::vector<LutrisGame> LutrisWineGames(const std::string& database)
     sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kMaxValueLength);
     sqlite3_limit(db.get(), SQLITE_LIMIT_SQL_LENGTH, 64 * 1024);
     sqlite3_limit(db.get(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 64);
-    int progressCalls = 0;
-    sqlite3_progress_handler(db.get(), kProgressEvery, StopWhenSpent, &progressCalls);
+    sqlite3_progress_handler(db.get(), kProgressEvery, StopWhenSpent, &budget);
 
     const auto size = static_cast<sqlite3_int64>(database.size());
     auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size)));
@@ -186,24 +186,25 @@ std::vector<LutrisGame> LutrisWineGames(const std::string& database)
         Prepare(db.get(), "SELECT slug, name, directory, configpath FROM games WHERE runner = 'wine'");
     if (!statement)
         return games;
-    std::size_t total = 0;
+    // Rows passed over count too: a crafted index can name one huge row a
+    // million times.
+    std::size_t rows = 0, total = 0;
     int step = SQLITE_DONE;
-    while (games.size() < kMaxRows && (step = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        LutrisGame game;
+    while (rows < kMaxRows && total <= kMaxTotalText && (step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        ++rows;
         std::optional<std::string> columns[4];
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             columns[i] = Column(statement.get(), i);
-        if (!columns[0] || !columns[1] || !columns[2] || !columns[3])
-            continue;  // no row of Lutris'
-        total += columns[0]->size() + columns[1]->size() + columns[2]->size() + columns[3]->size();
-        if (total > kMaxTotalText)
-            break;
+            total += static_cast<std::size_t>(std::max(0, sqlite3_column_bytes(statement.get(), i)));
+        }
+        if (!columns[0] || !columns[1] || !columns[2] || !columns[3] || total > kMaxTotalText)
+            continue;  // no row of Lutris', or past what is kept
         games.push_back({std::move(*columns[0]), std::move(*columns[1]), std::move(*columns[2]),
                          std::move(*columns[3])});
     }
     // A database that breaks off midway, or runs out of its budget, is as
     // good as none.
-    if (games.size() < kMaxRows && total <= kMaxTotalText && step != SQLITE_DONE)
+    if (rows < kMaxRows && total <= kMaxTotalText && step != SQLITE_DONE)
         games.clear();
     return games;
 }

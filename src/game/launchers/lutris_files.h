@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/launchers/budget.h"
+
 // Lutris' own files, as plain functions over their bytes.
 namespace velinfo::launchers {
 
@@ -22,7 +24,9 @@ struct LutrisGame {
 
 // The Wine games of a pga.db given as its bytes; none when they are not an
 // SQLite database with Lutris' games table. The bytes are only read: the
-// database a running Lutris uses is never opened, locked or written.
-std::vector<LutrisGame> LutrisWineGames(const std::string& database);
+// database a running Lutris uses is never opened, locked or written. Its
+// steps, and the time they take, are counted in the search's `budget`;
+// a database that runs out of it gives none.
+std::vector<LutrisGame> LutrisWineGames(const std::string& database, SearchBudget& budget);
 
 }  // namespace velinfo::launchers

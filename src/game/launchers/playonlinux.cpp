@@ -5,7 +5,7 @@ namespace velinfo::launchers {
 
 bool PlayOnLinuxPlaces(const Home& home, Pass pass, const PlaceSink& sink)
 {
-    return PrefixesIn(home.home / ".PlayOnLinux/wineprefix", pass, sink);
+    return PrefixesIn(home, home.home / ".PlayOnLinux/wineprefix", pass, sink);
 }
 
 }  // namespace velinfo::launchers

@@ -7,7 +7,6 @@
 
 #include "base/text.h"
 #include "game/launchers/steam_files.h"
-#include "platform/file.h"
 
 // Steam runs each Windows game in a Proton prefix of its own,
 // steamapps/compatdata/<app id>/pfx, in whichever library holds the game.
@@ -62,8 +61,9 @@ void AddOnce(std::vector<fs::path>& list, std::set<fs::path>& seen, const fs::pa
         list.push_back(path);
 }
 
-SteamInstall FindSteam(const fs::path& home)
+SteamInstall FindSteam(const Home& folders)
 {
+    const fs::path& home = folders.home;
     SteamInstall steam;
     std::vector<fs::path> roots, users;
     std::set<fs::path> seenRoots, seenLibraries, seenUsers;
@@ -73,18 +73,18 @@ SteamInstall FindSteam(const fs::path& home)
         if (steam.libraries.size() < kMaxLibraries)
             AddOnce(steam.libraries, seenLibraries, root);
         const std::optional<std::string> vdf =
-            ReadOutsideFile(root / "steamapps/libraryfolders.vdf", kMaxLibraryFoldersFile);
+            ReadLauncherFile(folders, root / "steamapps/libraryfolders.vdf", kMaxLibraryFoldersFile);
         for (const std::string& library : SteamLibraryPaths(vdf.value_or(std::string())))
             if (steam.libraries.size() < kMaxLibraries)
                 AddOnce(steam.libraries, seenLibraries, library);
         // The roots are often links to one another: each user once.
-        for (const fs::path& user : Subfolders(root / "userdata"))
+        for (const fs::path& user : ListSubfolders(folders, root / "userdata"))
             AddOnce(users, seenUsers, user);
     }
     for (const fs::path& user : users) {
         if (steam.shortcuts.size() >= kMaxShortcuts)
             break;
-        const std::optional<std::string> vdf = ReadOutsideFile(user / "config/shortcuts.vdf", kMaxShortcutsFile);
+        const std::optional<std::string> vdf = ReadLauncherFile(folders, user / "config/shortcuts.vdf", kMaxShortcutsFile);
         const std::size_t room = kMaxShortcuts - steam.shortcuts.size();
         for (SteamShortcut& shortcut : SteamShortcuts(vdf.value_or(std::string()), room))
             steam.shortcuts.push_back(std::move(shortcut));
@@ -96,7 +96,7 @@ SteamInstall FindSteam(const fs::path& home)
 SteamInstall& Steam(const Home& home)
 {
     if (!home.memory->steam)
-        home.memory->steam = std::make_shared<SteamInstall>(FindSteam(home.home));
+        home.memory->steam = std::make_shared<SteamInstall>(FindSteam(home));
     return *home.memory->steam;
 }
 
@@ -148,7 +148,7 @@ bool SteamPlaces(const Home& home, Pass pass, const PlaceSink& sink)
     // Prefixes of non-Steam games that Steam's list no longer names, as
     // after a shortcut was removed or its file was lost.
     for (const fs::path& library : steam.libraries)
-        for (const fs::path& app : FolderEntries(library / "steamapps/compatdata", IsNonSteamApp)) {
+        for (const fs::path& app : ListFolder(home, library / "steamapps/compatdata", IsNonSteamApp)) {
             const std::uint32_t id = NonSteamAppId(app.filename().native());
             if (!listed.count(id) && IsFolder(app / "pfx") && sink({Place::Kind::WinePrefix, app / "pfx"}))
                 return true;

@@ -42,12 +42,13 @@ std::optional<fs::path> DefaultWinePrefix()
     return prefix.empty() ? std::nullopt : std::optional<fs::path>(prefix);
 }
 
-bool LauncherPlaces(const PlaceSink& sink)
+bool LauncherPlaces(SearchBudget& budget, const PlaceSink& sink)
 {
     const std::string home = wine::HomeFolder();
     if (home.empty())
         return false;
     Memory memory;
+    memory.budget = &budget;
     const Home folders{home, XdgFolder("XDG_CONFIG_HOME", home, ".config"),
                        XdgFolder("XDG_DATA_HOME", home, ".local/share"), &memory};
     for (const Pass pass : {Pass::NamedForTheGame, Pass::Others})

@@ -28,6 +28,6 @@ std::vector<std::filesystem::path> GogGameFolders()
 // Windows players run the game without Wine or Linux launchers.
 std::optional<std::filesystem::path> DefaultWinePrefix() { return std::nullopt; }
 
-bool LauncherPlaces(const launchers::PlaceSink&) { return false; }
+bool LauncherPlaces(launchers::SearchBudget&, const launchers::PlaceSink&) { return false; }
 
 }  // namespace velinfo
