@@ -1,0 +1,649 @@
+// The search against a plain model of the README's "Where velinfo looks",
+// on homes made at random: launchers there or not, their records naming
+// the game or not, places named twice, registry entries good, stale,
+// missing or relative, key files good, empty, keyless or missing, and odd
+// names. The model has no caps and no speed, only the order and the rules.
+// On a difference the test prints the smallest home that still shows it.
+//
+// VELINFO_MODEL_HOMES sets how many homes (scripts/test runs the default,
+// scripts/fuzz many more); VELINFO_MODEL_SEED the first seed.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include "game/game_location.h"
+#include "platform/path.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using velinfo::testing::ScopedEnv;
+using velinfo::testing::TempDir;
+
+// What a key file holds.
+enum class Key { None, Good, Empty, NoKeyLine, SettingsOnly };
+// What the original game's registry entry says.
+enum class Entry { None, Folder, Missing, Relative };
+
+// What a Wine prefix holds.
+struct Prefix {
+    Entry entry = Entry::None;
+    Key folderKey = Key::None;  // in C:\NWN when the entry names it
+    Key userKey = Key::None;    // in the Enhanced Edition's user folder
+    std::string users = "users";
+    std::string user = "steamuser";
+    std::string documents = "Documents";
+};
+
+// Where a place comes from: the README's steps and launchers.
+enum class From {
+    DefaultPrefix,
+    UserFolder,      // the Enhanced Edition's own user folder (name: which)
+    SteamGame,       // the Enhanced Edition's Proton prefix
+    SteamShortcut,   // a non-Steam game (name: its shortcut's name)
+    SteamLeftover,   // a non-Steam game's prefix no shortcut lists
+    LutrisFile,      // a .yml naming a prefix (name: the file's name)
+    LutrisDatabase,  // a database row only (name: slug and name)
+    Bottle,
+    PlayOnLinux,
+    HeroicInstall,   // GOG's install_path of the game (a game folder)
+    HeroicConfig,    // GamesConfig/<name>.json naming a prefix
+    HeroicTitled,    // Heroic's own prefix folder named by title
+    CrossOver,
+};
+
+// One thing in the home. Items that name a prefix either own a folder of
+// their own, or name another item's (`alias`): a place named twice.
+struct Item {
+    From from;
+    std::string name;
+    std::uint32_t appId = 0;
+    int alias = -1;  // index of the item whose folder this one names
+    Prefix prefix;
+    Key key = Key::None;  // game folders and user folders
+};
+
+struct HomePlan {
+    std::vector<Item> items;
+    // Links as players have them: ~/.steam/steam to Steam's folder, and
+    // Heroic's Flatpak folder to its native one.
+    bool steamLink = false;
+    bool heroicLink = false;
+};
+
+bool NamesGame(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.find("neverwinter") != std::string::npos || name.find("nwn") != std::string::npos;
+}
+
+const char* const kUserFolders[] = {".local/share/Neverwinter Nights",
+                                    ".var/app/com.valvesoftware.Steam/.local/share/Neverwinter Nights"};
+
+// Where each item's own folder is, below the home.
+std::string FolderOf(const HomePlan& plan, std::size_t index)
+{
+    const Item& item = plan.items[index];
+    if (item.alias >= 0)
+        return FolderOf(plan, static_cast<std::size_t>(item.alias));
+    const std::string n = std::to_string(index);
+    switch (item.from) {
+    case From::DefaultPrefix: return ".wine";
+    case From::UserFolder: return kUserFolders[item.name == "flatpak"];
+    case From::SteamGame: return ".local/share/Steam/steamapps/compatdata/704450/pfx";
+    case From::SteamShortcut:
+    case From::SteamLeftover: return ".local/share/Steam/steamapps/compatdata/" + std::to_string(item.appId) + "/pfx";
+    case From::Bottle: return ".local/share/bottles/bottles/" + item.name;
+    case From::PlayOnLinux: return ".PlayOnLinux/wineprefix/" + item.name;
+    case From::HeroicTitled: return "Games/Heroic/Prefixes/" + item.name;
+    case From::CrossOver: return ".cxoffice/" + item.name;
+    default: return "Games/place " + n;
+    }
+}
+
+// ---- The model: the README's rules, read as plainly as they are written.
+
+struct Model {
+    const HomePlan& plan;
+    std::set<std::string> looked;
+    std::vector<std::string> stored;  // registry entries met, as folders
+    std::vector<bool> storedExists;
+    std::vector<bool> storedShown;  // absolute (relative ones are never shown)
+    std::optional<std::string> keyless;
+
+    static bool Keyless(Key key) { return key == Key::Empty || key == Key::NoKeyLine || key == Key::SettingsOnly; }
+
+    std::optional<std::string> UserFolderIn(const std::string& folder, const Prefix& prefix)
+    {
+        const std::string user = folder + "/drive_c/" + prefix.users + "/" + prefix.user + "/" + prefix.documents +
+                                 "/Neverwinter Nights";
+        if (prefix.userKey == Key::Good)
+            return user;
+        if (!keyless && Keyless(prefix.userKey))
+            keyless = user;
+        return std::nullopt;
+    }
+
+    std::optional<std::string> RegistryIn(const std::string& folder, const Prefix& prefix)
+    {
+        switch (prefix.entry) {
+        case Entry::None: return std::nullopt;
+        case Entry::Folder:
+            if (prefix.folderKey == Key::Good)
+                return folder + "/drive_c/NWN";
+            stored.push_back(folder + "/drive_c/NWN");
+            storedExists.push_back(true);
+            storedShown.push_back(true);
+            return std::nullopt;
+        case Entry::Missing:
+            stored.push_back(folder + "/drive_c/Gone");
+            storedExists.push_back(false);
+            storedShown.push_back(true);
+            return std::nullopt;
+        case Entry::Relative:
+            stored.push_back("NWN");
+            storedExists.push_back(false);
+            storedShown.push_back(false);
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // A Wine prefix: its registry entry, then its user folder; once.
+    std::optional<std::string> LookInPrefix(std::size_t index)
+    {
+        const std::string folder = FolderOf(plan, index);
+        const std::size_t owner = Owner(index);
+        if (!looked.insert(folder).second || !Exists(owner))
+            return std::nullopt;
+        const Prefix& prefix = plan.items[owner].prefix;
+        if (auto found = RegistryIn(folder, prefix))
+            return found;
+        return UserFolderIn(folder, prefix);
+    }
+
+    std::size_t Owner(std::size_t index) const
+    {
+        while (plan.items[index].alias >= 0)
+            index = static_cast<std::size_t>(plan.items[index].alias);
+        return index;
+    }
+    // Only items that own a folder make one; Lutris' and Heroic's records
+    // may name the folder of an item that is not a prefix at all.
+    bool Exists(std::size_t owner) const
+    {
+        const From from = plan.items[owner].from;
+        return from != From::UserFolder && from != From::HeroicInstall;
+    }
+
+    // The launchers' places, in their order, for one pass.
+    std::vector<std::size_t> Places(bool named) const
+    {
+        std::vector<std::size_t> order;
+        const auto take = [&](From from, auto&& isNamed, auto&& key) {
+            std::vector<std::size_t> these;
+            for (std::size_t i = 0; i < plan.items.size(); ++i)
+                if (plan.items[i].from == from && isNamed(plan.items[i]) == named)
+                    these.push_back(i);
+            std::stable_sort(these.begin(), these.end(),
+                             [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+            order.insert(order.end(), these.begin(), these.end());
+        };
+        const auto byName = [&](std::size_t i) { return plan.items[i].name; };
+        const auto byFile = [&](const char* extension) {
+            return [this, extension](std::size_t i) { return plan.items[i].name + extension; };
+        };
+        // GOG's ids in the README's order: the original game's first.
+        const auto gogOrder = [&](std::size_t i) {
+            return IsGogId(plan.items[i].name) ? std::to_string(plan.items[i].name != "1207658890")
+                                               : plan.items[i].name + ".json";
+        };
+        const auto asListed = [](std::size_t i) { return i; };
+        const auto always = [](const Item&) { return true; };
+        const auto never = [](const Item&) { return false; };
+        const auto byItsName = [](const Item& item) { return NamesGame(item.name); };
+        // Steam: the game's own prefix, the shortcuts as listed, then
+        // prefixes no shortcut lists, by folder name.
+        take(From::SteamGame, always, asListed);
+        take(From::SteamShortcut, byItsName, asListed);
+        take(From::SteamLeftover, never, [&](std::size_t i) { return std::to_string(plan.items[i].appId); });
+        // Lutris: its files by name, then the database's rows as stored.
+        take(From::LutrisFile, byItsName, byFile(".yml"));
+        take(From::LutrisDatabase, byItsName, asListed);
+        take(From::Bottle, byItsName, byName);
+        take(From::PlayOnLinux, byItsName, byName);
+        // Heroic: GOG's install folders and the game's own configs name the
+        // game; other games' configs by file name; then its title folders.
+        take(From::HeroicInstall, always, asListed);
+        take(From::HeroicConfig, [](const Item& item) { return IsGogId(item.name); }, gogOrder);
+        take(From::HeroicTitled, byItsName, byName);
+        take(From::CrossOver, byItsName, byName);
+        return order;
+    }
+
+    static bool IsGogId(const std::string& name) { return name == "1207658890" || name == "1097893768"; }
+
+    std::optional<std::string> Find()
+    {
+        std::optional<std::size_t> defaultPrefix;
+        for (std::size_t i = 0; i < plan.items.size(); ++i)
+            if (plan.items[i].from == From::DefaultPrefix)
+                defaultPrefix = i;
+        // 1 and 2: the default prefix's registry entry, then its user folder.
+        if (defaultPrefix)
+            if (auto found = LookInPrefix(*defaultPrefix))
+                return found;
+        // 4: the Enhanced Edition's own user folders.
+        for (const char* which : {"native", "flatpak"})
+            for (const Item& item : plan.items)
+                if (item.from == From::UserFolder && item.name == which) {
+                    if (item.key == Key::Good)
+                        return kUserFolders[item.name == "flatpak"];
+                    if (!keyless && Keyless(item.key))
+                        keyless = kUserFolders[item.name == "flatpak"];
+                }
+        // 5: the launchers, the places named for the game first.
+        for (const bool named : {true, false})
+            for (const std::size_t i : Places(named)) {
+                if (plan.items[i].from == From::HeroicInstall) {
+                    if (looked.insert(FolderOf(plan, i)).second && plan.items[i].key == Key::Good)
+                        return FolderOf(plan, i);
+                    continue;
+                }
+                if (auto found = LookInPrefix(i))
+                    return found;
+            }
+        // No key anywhere.
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            if (storedExists[i])
+                return stored[i];
+        if (keyless)
+            return keyless;
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            if (storedShown[i])
+                return stored[i];
+        return std::nullopt;
+    }
+};
+
+// ---- Making the home on disk, as the launchers and Wine write it.
+
+std::string KeyFileText(Key key, bool enhanced)
+{
+    switch (key) {
+    case Key::Good:
+        return enhanced ? "[NWN1]\nYourKey=HUHAQ-NMPXX-HTDFJ-WFELW-YL7NG-6W4UV-DTV7P\n"
+                        : "[CDKEY]\r\nKey1=ABCDE-FGHIJ-KLMNO-PQRST\r\n";
+    case Key::Empty: return enhanced ? "[NWN1]\nYourKey=\n" : "[CDKEY]\nKey1=\n";
+    case Key::NoKeyLine: return enhanced ? "[NWN1]\n" : "[CDKEY]\n";
+    default: return {};
+    }
+}
+
+void WriteKey(const TempDir& dir, const std::string& folder, Key key, bool enhanced)
+{
+    if (key == Key::None)
+        return;
+    if (key == Key::SettingsOnly)
+        dir.Write(folder + "/nwn.ini", "[Game Options]\n");
+    else
+        dir.Write(folder + (enhanced ? "/cdkey.ini" : "/nwncdkey.ini"), KeyFileText(key, enhanced));
+}
+
+void WritePrefix(const TempDir& dir, const std::string& folder, const Prefix& prefix)
+{
+    std::string reg = "WINE REGISTRY Version 2\n";
+    const char* location = prefix.entry == Entry::Folder    ? "C:\\\\NWN"
+                           : prefix.entry == Entry::Missing ? "C:\\\\Gone"
+                                                            : "NWN";
+    if (prefix.entry != Entry::None)
+        reg += "\n[Software\\\\Wow6432Node\\\\BioWare\\\\NWN\\\\Neverwinter] 1\n\"Location\"=\"" +
+               std::string(location) + "\"\n";
+    dir.Write(folder + "/system.reg", reg);
+    fs::create_directories(dir.path() / folder / "dosdevices");
+    fs::create_directory_symlink("../drive_c", dir.path() / folder / "dosdevices/c:");
+    if (prefix.entry == Entry::Folder) {
+        fs::create_directories(dir.path() / folder / "drive_c/NWN");
+        WriteKey(dir, folder + "/drive_c/NWN", prefix.folderKey, false);
+    }
+    const std::string user = folder + "/drive_c/" + prefix.users + "/" + prefix.user + "/" + prefix.documents;
+    fs::create_directories(dir.path() / user);
+    WriteKey(dir, user + "/Neverwinter Nights", prefix.userKey, true);
+}
+
+std::string ShortcutsFile(const HomePlan& plan)
+{
+    std::string vdf("\0shortcuts\0", 11);
+    int n = 0;
+    for (const Item& item : plan.items) {
+        if (item.from != From::SteamShortcut)
+            continue;
+        vdf += std::string(1, '\0') + std::to_string(n++) + std::string("\0\x02" "appid\0", 8);
+        for (int i = 0; i < 4; ++i)
+            vdf += static_cast<char>(item.appId >> (8 * i) & 0xFF);
+        vdf += std::string("\x01" "AppName\0", 9) + item.name + std::string(1, '\0');
+        vdf += std::string("\x01" "Exe\0", 5) + "\"C:\\Games\\game.exe\"" + std::string(1, '\0');
+        vdf += "\x08";
+    }
+    return vdf + "\x08\x08";
+}
+
+std::string JsonText(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+void MakeHome(const TempDir& dir, const HomePlan& plan)
+{
+    const std::string home = dir.path().string();
+    std::string installed;
+    bool lutrisRows = false;
+    for (std::size_t i = 0; i < plan.items.size(); ++i) {
+        const Item& item = plan.items[i];
+        const std::string folder = FolderOf(plan, i);
+        if (item.alias < 0) {
+            if (item.from == From::UserFolder || item.from == From::HeroicInstall) {
+                fs::create_directories(dir.path() / folder);
+                WriteKey(dir, folder, item.key, item.from == From::UserFolder);
+            } else {
+                WritePrefix(dir, folder, item.prefix);
+            }
+        }
+        switch (item.from) {
+        case From::LutrisFile:
+            dir.Write(".config/lutris/games/" + item.name + ".yml",
+                      "game:\n  exe: drive_c/game.exe\n  prefix: " + home + "/" + folder + "\nwine:\n  version: x\n");
+            break;
+        case From::LutrisDatabase: lutrisRows = true; break;
+        case From::HeroicInstall:
+            installed += std::string(installed.empty() ? "" : ", ") + "{\"appName\": \"" + item.name +
+                         "\", \"install_path\": " + JsonText(home + "/" + folder) + "}";
+            break;
+        case From::HeroicConfig:
+            dir.Write(".config/heroic/GamesConfig/" + item.name + ".json",
+                      "{" + JsonText(item.name) + ": {\"winePrefix\": " + JsonText(home + "/" + folder) + "}}");
+            break;
+        default: break;
+        }
+    }
+    if (plan.steamLink) {
+        fs::create_directories(dir.path() / ".local/share/Steam");
+        fs::create_directories(dir.path() / ".steam");
+        fs::create_directory_symlink(dir.path() / ".local/share/Steam", dir.path() / ".steam/steam");
+    }
+    if (plan.heroicLink) {
+        fs::create_directories(dir.path() / ".config/heroic");
+        fs::create_directories(dir.path() / ".var/app/com.heroicgameslauncher.hgl/config");
+        fs::create_directory_symlink(dir.path() / ".config/heroic",
+                                     dir.path() / ".var/app/com.heroicgameslauncher.hgl/config/heroic");
+    }
+    if (std::any_of(plan.items.begin(), plan.items.end(), [](const Item& i) { return i.from == From::SteamShortcut; }))
+        dir.Write(".local/share/Steam/userdata/1/config/shortcuts.vdf", ShortcutsFile(plan));
+    if (!installed.empty())
+        dir.Write(".config/heroic/gog_store/installed.json", "{\"installed\": [" + installed + "]}");
+    if (lutrisRows) {
+        fs::create_directories(dir.path() / ".local/share/lutris");
+        sqlite3* db = nullptr;
+        sqlite3_open((dir.path() / ".local/share/lutris/pga.db").c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, slug TEXT, runner TEXT, "
+                         "directory TEXT, configpath TEXT)", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO games (name, slug, runner, directory, configpath) VALUES (?, ?, 'wine', ?, ?)",
+                           -1, &insert, nullptr);
+        for (std::size_t i = 0; i < plan.items.size(); ++i) {
+            if (plan.items[i].from != From::LutrisDatabase)
+                continue;
+            const std::string directory = home + "/" + FolderOf(plan, i);
+            const std::string config = "row-" + std::to_string(i);
+            sqlite3_bind_text(insert, 1, plan.items[i].name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, plan.items[i].name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, directory.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 4, config.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+}
+
+// ---- Random homes.
+
+class Generator {
+public:
+    explicit Generator(std::uint32_t seed) : m_random(seed) {}
+
+    HomePlan Home()
+    {
+        HomePlan plan;
+        plan.steamLink = Chance(3);
+        plan.heroicLink = Chance(3);
+        const int count = Pick(1, 7);
+        std::set<std::string> names;
+        std::uint32_t nextApp = 3000000000u;
+        bool defaultPrefix = false, native = false, flatpak = false, steamGame = false;
+        for (int n = 0; n < count; ++n) {
+            Item item;
+            item.from = static_cast<From>(Pick(0, static_cast<int>(From::CrossOver)));
+            item.prefix = RandomPrefix();
+            item.key = RandomKey(true);
+            switch (item.from) {
+            case From::DefaultPrefix:
+                if (std::exchange(defaultPrefix, true))
+                    continue;
+                break;
+            case From::UserFolder: {
+                const bool isNative = Chance(2);
+                if (std::exchange(isNative ? native : flatpak, true))
+                    continue;
+                item.name = isNative ? "native" : "flatpak";
+                break;
+            }
+            case From::SteamGame:
+                if (std::exchange(steamGame, true))
+                    continue;
+                break;
+            case From::SteamShortcut:
+            case From::SteamLeftover: item.appId = nextApp += static_cast<std::uint32_t>(Pick(1, 999)); [[fallthrough]];
+            default: item.name = Name(); break;
+            }
+            if (item.from == From::HeroicInstall)
+                item.name = Chance(2) ? "1207658890" : "1097893768";
+            if (item.from == From::HeroicConfig)
+                item.name = Chance(3) ? (Chance(2) ? "1207658890" : "1097893768") : Utf8(item.name);
+            // File names are unique in their folder.
+            if (!item.name.empty() && item.from != From::LutrisDatabase && item.from != From::HeroicInstall &&
+                item.from != From::SteamShortcut && !names.insert(std::to_string(int(item.from)) + item.name).second)
+                continue;
+            // Records that name a folder may name another item's.
+            const bool names_a_folder = item.from == From::LutrisFile || item.from == From::LutrisDatabase ||
+                                        item.from == From::HeroicConfig;
+            // Their files are UTF-8 (JSON must be): they name only such folders.
+            if (names_a_folder && !plan.items.empty() && Chance(4)) {
+                const int target = Pick(0, static_cast<int>(plan.items.size()) - 1);
+                if (Utf8(FolderOf(plan, static_cast<std::size_t>(target))) == FolderOf(plan, static_cast<std::size_t>(target)))
+                    item.alias = target;
+            }
+            plan.items.push_back(item);
+        }
+        return plan;
+    }
+
+private:
+    // The name with its one Latin-1 letter (é) in UTF-8.
+    static std::string Utf8(std::string name)
+    {
+        for (std::size_t at; (at = name.find('\xe9')) != std::string::npos;)
+            name.replace(at, 1, "\xc3\xa9");
+        return name;
+    }
+
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+    bool Chance(int oneIn) { return Pick(1, oneIn) == 1; }
+
+    Key RandomKey(bool settings)
+    {
+        const int k = Pick(0, settings ? 4 : 3);
+        return static_cast<Key>(k);
+    }
+
+    Prefix RandomPrefix()
+    {
+        Prefix prefix;
+        prefix.entry = static_cast<Entry>(Pick(0, 3));
+        prefix.folderKey = RandomKey(false);
+        prefix.userKey = RandomKey(true);
+        prefix.users = Chance(4) ? "Users" : "users";
+        const char* users[] = {"steamuser", "Player", "jos\xe9", "a b"};
+        prefix.user = users[Pick(0, 3)];
+        prefix.documents = Chance(4) ? "My Documents" : Chance(5) ? "documents" : "Documents";
+        return prefix;
+    }
+
+    std::string Name()
+    {
+        const char* names[] = {"NWN",   "Neverwinter Nights", "nwn-ee",  "NwN 1.69", "Other", "Game 2",
+                               "Jos\xe9", "zz",               "a b c",   "Diablo",   "nw n",  "Baldur"};
+        return names[Pick(0, 11)] + std::string(Chance(2) ? "" : "-" + std::to_string(Pick(1, 9)));
+    }
+
+    std::mt19937 m_random;
+};
+
+std::string Describe(const HomePlan& plan)
+{
+    static const char* const from[] = {"default prefix", "user folder", "Steam's game", "Steam shortcut",
+                                       "Steam leftover", "Lutris file", "Lutris row",  "bottle",
+                                       "PlayOnLinux",    "Heroic install", "Heroic config", "Heroic title",
+                                       "CrossOver"};
+    static const char* const key[] = {"none", "good", "empty", "no key line", "settings only"};
+    static const char* const entry[] = {"none", "C:\\NWN", "C:\\Gone", "NWN (relative)"};
+    std::ostringstream out;
+    if (plan.steamLink)
+        out << "  ~/.steam/steam links to ~/.local/share/Steam\n";
+    if (plan.heroicLink)
+        out << "  Heroic's Flatpak folder links to its native one\n";
+    for (std::size_t i = 0; i < plan.items.size(); ++i) {
+        const Item& item = plan.items[i];
+        out << "  " << i << ": " << from[int(item.from)] << " '" << item.name << "'";
+        if (item.appId)
+            out << " app " << item.appId;
+        out << " at '" << FolderOf(plan, i) << "'";
+        if (item.alias >= 0)
+            out << " (names item " << item.alias << "'s folder)";
+        else if (item.from == From::UserFolder || item.from == From::HeroicInstall)
+            out << ": key " << key[int(item.key)];
+        else
+            out << ": entry " << entry[int(item.prefix.entry)] << " key " << key[int(item.prefix.folderKey)]
+                << ", user folder " << item.prefix.users << "/" << item.prefix.user << "/" << item.prefix.documents
+                << " key " << key[int(item.prefix.userKey)];
+        out << "\n";
+    }
+    return out.str();
+}
+
+// The search in a home made from `plan`, as a path below the home.
+std::optional<std::string> Search(const HomePlan& plan)
+{
+    TempDir dir;
+    MakeHome(dir, plan);
+    ScopedEnv h("HOME", dir.path().c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr),
+        c("XDG_CONFIG_HOME", nullptr);
+    const std::optional<wxString> found = velinfo::FindGameLocation();
+    if (!found)
+        return std::nullopt;
+    const fs::path path = velinfo::PathOf(*found);
+    if (!path.is_absolute())
+        return path.string();
+    std::error_code error;
+    const fs::path relative = fs::weakly_canonical(path, error).lexically_relative(fs::canonical(dir.path()));
+    return relative.string();
+}
+
+// The model's answer, in the same form: real paths of the folders named.
+std::optional<std::string> Expected(const HomePlan& plan)
+{
+    Model model{plan, {}, {}, {}, {}, {}};
+    return model.Find();
+}
+
+bool Differs(const HomePlan& plan, std::string* what = nullptr)
+{
+    const std::optional<std::string> expected = Expected(plan), found = Search(plan);
+    // The model names folders as the items make them; a lowercase
+    // "documents" or "Users" on disk is the same folder by another case.
+    if (expected == found)
+        return false;
+    if (what)
+        *what = "expected: " + expected.value_or("(not found)") + "\nfound:    " + found.value_or("(not found)");
+    return true;
+}
+
+// The smallest home that still differs: items dropped one at a time while
+// the difference stays. An item others alias is kept.
+HomePlan Shrink(HomePlan plan)
+{
+    for (bool smaller = true; smaller;) {
+        smaller = false;
+        for (std::size_t i = plan.items.size(); i-- > 0;) {
+            if (std::any_of(plan.items.begin(), plan.items.end(), [&](const Item& item) { return item.alias == int(i); }))
+                continue;
+            HomePlan fewer = plan;
+            fewer.items.erase(fewer.items.begin() + static_cast<std::ptrdiff_t>(i));
+            for (Item& item : fewer.items)
+                if (item.alias > int(i))
+                    --item.alias;
+            if (Differs(fewer)) {
+                plan = std::move(fewer);
+                smaller = true;
+            }
+        }
+    }
+    return plan;
+}
+
+std::uint32_t FromEnvironment(const char* name, std::uint32_t fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10)) : fallback;
+}
+
+TEST(SearchModel, RandomHomesFollowTheReadmesRules)
+{
+    const std::uint32_t homes = FromEnvironment("VELINFO_MODEL_HOMES", 400);
+    const std::uint32_t first = FromEnvironment("VELINFO_MODEL_SEED", 1);
+    for (std::uint32_t seed = first; seed < first + homes; ++seed) {
+        const HomePlan plan = Generator(seed).Home();
+        std::string what;
+        if (!Differs(plan, &what))
+            continue;
+        const HomePlan smallest = Shrink(plan);
+        Differs(smallest, &what);
+        ADD_FAILURE() << "seed " << seed << ": the search and the README differ in this home:\n"
+                      << Describe(smallest) << what;
+        return;
+    }
+}
+
+}  // namespace
