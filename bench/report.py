@@ -92,14 +92,14 @@ def event_gaps():
     return [float(out[0])], [float(out[1])], [float(out[2])]
 
 
-def search(homes):
+def search(homes, probe_dir=None):
     """The search alone in each home: median milliseconds, and the
     megabytes of files it read (the process's read count, not the program's
     own word)."""
     results = {}
     for name, env in homes:
-        out = subprocess.run([os.path.join(bench, "search_probe"), str(runs)], capture_output=True, text=True,
-                             check=True, env=env).stdout.split()
+        out = subprocess.run([os.path.join(probe_dir or bench, "search_probe"), str(runs)], capture_output=True,
+                             text=True, check=True, env=env).stdout.split()
         results[name] = (float(out[0]), int(out[1]) / 1e6)
     return results
 
@@ -118,6 +118,12 @@ heavy_none = dict(plain, HOME=os.path.join(homes, "heavy-no-game"))
 large = dict(plain, HOME=os.path.join(homes, "large-files"))
 small = dict(plain, HOME=os.path.join(homes, "no-large-files"))
 hostile = dict(plain, HOME=os.path.join(homes, "hostile"))
+# The game as a non-Steam game under Proton, listed after 2,600 emulated
+# games' shortcuts, and alone; a home of launcher files that only the
+# search's budget ends.
+roms = dict(plain, HOME=os.path.join(homes, "roms"))
+no_roms = dict(plain, HOME=os.path.join(homes, "no-roms"))
+budget = dict(plain, HOME=os.path.join(homes, "budget"))
 velinfo = os.path.join(build, "velinfo")
 programs = [("bare", os.path.join(bench, "bare_frame"), plain),
             ("widgets", os.path.join(bench, "widgets_frame"), plain),
@@ -128,12 +134,22 @@ programs = [("bare", os.path.join(bench, "bare_frame"), plain),
             ("large", velinfo, large),
             ("small", velinfo, small),
             ("hostile", velinfo, hostile),
+            ("roms", velinfo, roms),
+            ("no-roms", velinfo, no_roms),
+            ("budget", velinfo, budget),
             ("portable", os.path.join(build, "portable", "velinfo"), plain),
-            ("deb-http-curl", os.path.join(build, "deb-http-curl", "velinfo"), plain)]
+            ("deb-http-curl", os.path.join(build, "deb-http-curl", "velinfo"), plain),
+            ("unhardened", os.path.join(build, "unhardened", "velinfo"), heavy_none)]
 mapped, rss = startup(programs)
 bare_map, widgets_map, vel_map, home_map = (mapped[p[0]] for p in programs[:4])
 searched = search([("plain", plain), ("realistic", realistic), ("heavy", heavy), ("heavy-none", heavy_none),
-                   ("large", large), ("small", small), ("hostile", hostile)])
+                   ("large", large), ("small", small), ("hostile", hostile), ("roms", roms),
+                   ("no-roms", no_roms), ("budget", budget)])
+# The hardening flags' cost: the search alone, many times, where it reads
+# the most.
+hardening = [search([("heavy-none", heavy_none)])["heavy-none"][0] for _ in range(3)]
+unhardening = [search([("heavy-none", heavy_none)], os.path.join(build, "unhardened", "bench"))["heavy-none"][0]
+               for _ in range(3)]
 cold = cold_startup([("velinfo", velinfo, plain), ("heavy", velinfo, heavy), ("heavy-none", velinfo, heavy_none)])
 bare_rss, widgets_rss, vel_rss = rss["bare"], rss["widgets"], rss["velinfo"]
 filled = fields_filled()
@@ -175,6 +191,10 @@ else:
         "velinfo, the game in ~/.wine, cold", "—")
     row("start to window mapped, cold page cache, the heavy home without the game", cold["heavy-none"], "ms",
         cold["velinfo"], "velinfo, the game in ~/.wine, cold", "—")
+row("start to window mapped, 2,600 emulated games' shortcuts, the game a non-Steam game under Proton", mapped["roms"],
+    "ms", mapped["no-roms"], "the same home with the game's shortcut alone", "≤ 1.1×")
+row("start to window mapped, launcher files that only the search's budget ends", mapped["budget"], "ms", None, "—",
+    "≤ 1500 ms")
 row("start to window mapped, twenty 1 MiB Lutris files, the game in Steam's prefix", mapped["large"], "ms",
     mapped["small"], "the same home without those files", "≤ 1.1×")
 row("peak RSS after the start-up refresh", vel_rss, "MiB", bare_rss, "bare wxFrame", "≤ 1.1×")
@@ -187,13 +207,19 @@ row("start to window mapped, the .deb build with the HTTP-only libcurl", mapped[
     "same widgets, no readers", "—")
 row("peak RSS after the start-up refresh, the .deb build with the HTTP-only libcurl", rss["deb-http-curl"], "MiB",
     widgets_rss, "same widgets, no readers", "—")
+row("start to window mapped, the heavy home without the game: hardened", mapped["heavy-none"], "ms",
+    mapped["unhardened"], "built without the hardening flags", "—")
+row("search alone, the heavy home without the game: hardened", hardening, "ms", unhardening,
+    "built without the hardening flags", "—")
 row("address lookup, loopback", lookup, "µs", raw, "raw-socket GET", "≤ 1.5×")
 row("key read, nwncdkey.ini", key, "µs", None, "—", "≤ 50 µs")
 row("search of a realistic player's home (micro-benchmark)", [t / 1000 for t in search_times], "ms", None, "—", "—")
 for name, label in [("plain", "the game in ~/.wine"), ("realistic", "a realistic player's home"),
                     ("heavy", "the heavy home"), ("heavy-none", "the heavy home without the game"),
                     ("large", "twenty 1 MiB Lutris files"), ("small", "the same without them"),
-                    ("hostile", "the home of hostile launcher files")]:
+                    ("hostile", "the home of hostile launcher files"),
+                    ("roms", "2,600 emulated games' shortcuts"), ("no-roms", "the game's shortcut alone"),
+                    ("budget", "launcher files that only the budget ends")]:
     ms, mb = searched[name]
     rows.append(f"| search alone, {label}: time; files read | {ms:.2f} ms; {mb:.1f} MB | — | — | — |")
 row("longest pause of the window during a lookup, loopback", gap_normal, "ms", None, "—", "≤ 50 ms")

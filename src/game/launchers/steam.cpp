@@ -74,7 +74,7 @@ SteamInstall FindSteam(const Home& folders)
             AddOnce(steam.libraries, seenLibraries, root);
         const std::optional<std::string> vdf =
             ReadLauncherFile(folders, root / "steamapps/libraryfolders.vdf", kMaxLibraryFoldersFile);
-        for (const std::string& library : SteamLibraryPaths(vdf.value_or(std::string())))
+        for (const std::string& library : vdf ? SteamLibraryPaths(*vdf) : std::vector<std::string>())
             if (steam.libraries.size() < kMaxLibraries)
                 AddOnce(steam.libraries, seenLibraries, library);
         // The roots are often links to one another: each user once.
@@ -86,7 +86,8 @@ SteamInstall FindSteam(const Home& folders)
             break;
         const std::optional<std::string> vdf = ReadLauncherFile(folders, user / "config/shortcuts.vdf", kMaxShortcutsFile);
         const std::size_t room = kMaxShortcuts - steam.shortcuts.size();
-        for (SteamShortcut& shortcut : SteamShortcuts(vdf.value_or(std::string()), room))
+        // Parsed where it was read: the file can be megabytes.
+        for (SteamShortcut& shortcut : vdf ? SteamShortcuts(*vdf, room) : std::vector<SteamShortcut>())
             steam.shortcuts.push_back(std::move(shortcut));
     }
     return steam;
