@@ -41,3 +41,15 @@ function(velinfo_game_server_ok server result)
   endif()
   set(${result} FALSE PARENT_SCOPE)
 endfunction()
+
+# The version shown in the About box and written into the packages: a
+# release's X.Y.Z, or X.Y.Z+gitN.gHASH (N commits after the tag vX.Y.Z),
+# X.Y.Z~gitN.gHASH before the first tag, either with ".modified" for a test
+# build of a changed tree. It goes into C strings and file names as it stands.
+function(velinfo_version_ok version result)
+  if(version MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+([+~]git[0-9]+\\.g[0-9a-f]+(\\.modified)?)?$")
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()

@@ -237,7 +237,8 @@ void KeyMissingScenario(Steps& steps)
         if (!Messages().empty()) {
             CheckMessage(Messages()[0], Messages()[0].text);
             CHECK(Messages()[0].text.StartsWith("Velmoran 2 info by "));
-            CHECK(Messages()[0].text.EndsWith(">"));
+            // The version after the contact, in a paragraph of its own.
+            CHECK(Messages()[0].text.EndsWith(">\n\nVerze " VELINFO_TEST_VERSION));
         }
         Done();
         SendCommand(ID_QUIT);

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The version a build gets from git, in a repository of its own: before the
+# first tag, on a tag, after it, with a changed tree; and in the order apt
+# sorts them.
+set -uo pipefail
+source "$(dirname "$0")/../../scripts/lib/version"
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+errors=0
+git init -q . && git config user.email t@example && git config user.name t
+printf 'project(velinfo VERSION 1.0.0 LANGUAGES CXX)\n' >CMakeLists.txt
+commit() { echo "$1" >>file; git add -A; git -c commit.gpgsign=false commit -qm "$1"; }
+
+check() {  # name pattern
+    local got
+    got=$(velinfo_version)
+    if [[ ! $got =~ ^$2$ ]]; then
+        echo "FAIL $1: got '$got', want /$2/"
+        errors=$((errors + 1))
+    fi
+    echo "$got"
+}
+
+commit one; commit two
+before=$(check before_the_first_tag "1\.0\.0~git2\.g$(git rev-parse --short=12 HEAD)")
+git tag v1.0.0
+release=$(check on_the_tag "1\.0\.0")
+git tag v1.0.0-rc1  # not a release's tag: ignored
+commit three
+after=$(check after_the_tag "1\.0\.0\+git1\.g$(git rev-parse --short=12 HEAD)")
+echo changed >>file
+check a_changed_tree "1\.0\.0\+git1\.g[0-9a-f]{12}\.modified" >/dev/null
+git checkout -q file
+git checkout -q v1.0.0
+check a_changed_tree_on_the_tag "1\.0\.0" >/dev/null
+echo changed >>file
+check a_changed_tree_on_the_tag "1\.0\.0\+git0\.g[0-9a-f]{12}\.modified" >/dev/null
+git checkout -q file
+# A source tree without git (GIT_DIR pointing nowhere stands for it).
+(GIT_DIR=/nonexistent velinfo_version | grep -qx '1\.0\.0') ||
+    { echo "FAIL outside_a_clone"; errors=$((errors + 1)); }
+
+# apt's order: before the tag < the release < after it.
+dpkg --compare-versions "$before" lt "$release" && dpkg --compare-versions "$release" lt "$after" ||
+    { echo "FAIL apt's order: $before, $release, $after"; errors=$((errors + 1)); }
+# The README's example of a download's version names a commit of this
+# repository, and that commit builds with that version.
+root=$(cd "$here/../.." && pwd)
+example=$(grep -o -m 1 '1\.0\.0~git[0-9]*\.g[0-9a-f]\{12\}' "$root/README.md" | head -n 1)
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    if [ -z "$example" ] || ! git -C "$root" worktree add -q --detach "$work/example" "${example##*.g}" 2>/dev/null; then
+        echo "FAIL the README's example '$example' names a commit of this repository"
+        errors=$((errors + 1))
+    else
+        got=$(cd "$work/example" && velinfo_version)
+        [ "$got" = "$example" ] || { echo "FAIL the README's example: that commit builds as '$got'"; errors=$((errors + 1)); }
+        git -C "$root" worktree remove --force "$work/example"
+    fi
+fi
+[ $errors -eq 0 ] && echo "version: all right"
+exit $errors
