@@ -138,7 +138,6 @@ programs = [("bare", os.path.join(bench, "bare_frame"), plain),
             ("no-roms", velinfo, no_roms),
             ("budget", velinfo, budget),
             ("portable", os.path.join(build, "portable", "velinfo"), plain),
-            ("deb-http-curl", os.path.join(build, "deb-http-curl", "velinfo"), plain),
             ("unhardened", os.path.join(build, "unhardened", "velinfo"), heavy_none)]
 mapped, rss = startup(programs)
 bare_map, widgets_map, vel_map, home_map = (mapped[p[0]] for p in programs[:4])
@@ -171,8 +170,11 @@ def row(name, mine, mine_unit, base, base_name, target):
                 f"| {med / bmed:.2f}× | {target} |")
 
 
-row("start to window mapped", vel_map, "ms", bare_map, "bare wxFrame", "≤ 1.1×")
-row("start to window mapped", vel_map, "ms", widgets_map, "same widgets, no readers", "—")
+row("start to window mapped, the shipped build (tarball and .deb)", mapped["portable"], "ms", bare_map,
+    "bare wxFrame", "≤ 1.1×")
+row("start to window mapped, the developers' build (Debian's shared libraries)", vel_map, "ms", bare_map,
+    "bare wxFrame", "—")
+row("start to window mapped, the developers' build", vel_map, "ms", widgets_map, "same widgets, no readers", "—")
 row("start to window mapped, a realistic player's home", home_map, "ms", widgets_map, "same widgets, no readers",
     "≤ 1.05×")
 row("start to window mapped, a realistic player's home", home_map, "ms", vel_map, "velinfo, the game in ~/.wine",
@@ -197,16 +199,14 @@ row("start to window mapped, launcher files that only the search's budget ends",
     "≤ 1500 ms")
 row("start to window mapped, twenty 1 MiB Lutris files, the game in Steam's prefix", mapped["large"], "ms",
     mapped["small"], "the same home without those files", "≤ 1.1×")
-row("peak RSS after the start-up refresh", vel_rss, "MiB", bare_rss, "bare wxFrame", "≤ 1.1×")
-row("peak RSS after the start-up refresh", vel_rss, "MiB", widgets_rss, "same widgets, no readers", "—")
-row("start to window mapped, the portable build", mapped["portable"], "ms", widgets_map, "same widgets, no readers",
+row("peak RSS after the start-up refresh, the shipped build", rss["portable"], "MiB", bare_rss, "bare wxFrame",
+    "≤ 1.1×")
+row("peak RSS after the start-up refresh, the developers' build", vel_rss, "MiB", bare_rss, "bare wxFrame", "—")
+row("peak RSS after the start-up refresh, the developers' build", vel_rss, "MiB", widgets_rss, "same widgets, no readers", "—")
+row("start to window mapped, the shipped build", mapped["portable"], "ms", widgets_map, "same widgets, no readers",
     "≤ 1.05×")
-row("peak RSS after the start-up refresh, the portable build", rss["portable"], "MiB", widgets_rss,
+row("peak RSS after the start-up refresh, the shipped build", rss["portable"], "MiB", widgets_rss,
     "same widgets, no readers", "≤ 1.1×")
-row("start to window mapped, the .deb build with the HTTP-only libcurl", mapped["deb-http-curl"], "ms", widgets_map,
-    "same widgets, no readers", "—")
-row("peak RSS after the start-up refresh, the .deb build with the HTTP-only libcurl", rss["deb-http-curl"], "MiB",
-    widgets_rss, "same widgets, no readers", "—")
 row("start to window mapped, the heavy home without the game: hardened", mapped["heavy-none"], "ms",
     mapped["unhardened"], "built without the hardening flags", "—")
 row("search alone, the heavy home without the game: hardened", hardening, "ms", unhardening,
