@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -87,8 +88,11 @@ SteamInstall FindSteam(const Home& folders)
         const std::optional<std::string> vdf = ReadLauncherFile(folders, user / "config/shortcuts.vdf", kMaxShortcutsFile);
         const std::size_t room = kMaxShortcuts - steam.shortcuts.size();
         // Parsed where it was read: the file can be megabytes.
-        for (SteamShortcut& shortcut : vdf ? SteamShortcuts(*vdf, room) : std::vector<SteamShortcut>())
-            steam.shortcuts.push_back(std::move(shortcut));
+        std::vector<SteamShortcut> found = vdf ? SteamShortcuts(*vdf, room) : std::vector<SteamShortcut>();
+        if (steam.shortcuts.empty())
+            steam.shortcuts = std::move(found);
+        else
+            std::move(found.begin(), found.end(), std::back_inserter(steam.shortcuts));
     }
     return steam;
 }

@@ -1,5 +1,6 @@
 #include "game/launchers/steam_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -163,6 +164,9 @@ std::vector<SteamShortcut> SteamShortcuts(std::string_view vdf, std::size_t maxS
     // "shortcuts" { "0" { "appid" int32, "AppName" "...", ... } "1" { ... } }:
     // the entries are the blocks at depth 2, their fields right inside them.
     std::vector<SteamShortcut> shortcuts;
+    // Room for them at once: a list of thousands grown step by step spent
+    // a tenth of the search moving them. No entry takes fewer than 4 bytes.
+    shortcuts.reserve(std::min(maxShortcuts, vdf.size() / 4));
     BinaryReader reader(vdf);
     std::size_t depth = 0;
     SteamShortcut current;
