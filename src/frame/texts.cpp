@@ -5,5 +5,6 @@
 // build that is not a release.
 wxString velinfo::text::About()
 {
-    return wxString(L"Velmoran 2 info by Velmoran <") + VELINFO_CONTACT + ">\n\nVerze " + VELINFO_VERSION;
+    // One literal with the version: a release's programs can be searched for it.
+    return wxString(L"Velmoran 2 info by Velmoran <") + VELINFO_CONTACT + ">\n\nVerze " VELINFO_VERSION;
 }
