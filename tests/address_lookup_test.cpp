@@ -1,4 +1,5 @@
 // The address lookup against a scriptable service on loopback.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -181,10 +182,14 @@ TEST(AddressLookup, TimeInKeepAliveIsNotCounted)
     EXPECT_EQ(LookUp(service.Url(), options).text.value_or("(nothing)"), "203.0.113.7");
 }
 
+// Questions the fake resolver of InHangingDnsNamespace received.
+std::atomic<int> g_questionsAsked{0};
+
 // In a network namespace of its own, whose only name server reads every
 // question and never answers: the name lookup hangs for as long as the
 // resolver is willing to wait. Runs `body` there in a child process and
 // returns its exit status, or -1 where namespaces are not allowed.
+
 int InHangingDnsNamespace(const std::function<int()>& body)
 {
     int ready[2];
@@ -223,12 +228,14 @@ int InHangingDnsNamespace(const std::function<int()>& body)
             give_up();
         std::thread([dns] {  // reads every question, answers none
             char question[512];
-            while (recv(dns, question, sizeof question, 0) >= 0) {
-            }
+            while (recv(dns, question, sizeof question, 0) >= 0)
+                g_questionsAsked.fetch_add(1);
         }).detach();
         (void)!write(ready[1], "y", 1);
         std::fflush(stdout);
-        _exit(body());
+        const int result = body();
+        std::fflush(stdout);  // _exit flushes nothing
+        _exit(result);
     }
     close(ready[1]);
     char answer = 'n';
@@ -259,12 +266,18 @@ TEST(AddressLookup, LetsGoOfANameLookupThatHangs)
         if (LookUpPublicAddress("http://velinfo-hangs.example/getip.php", bounded))
             return 11;
         const double timedOut = std::chrono::duration<double>(std::chrono::steady_clock::now() - start2).count();
-        std::printf("abandoned after %.2f s, timed out after %.2f s\n", abandoned, timedOut);
+        std::printf("abandoned after %.2f s, timed out after %.2f s, %d questions to the resolver\n", abandoned,
+                    timedOut, g_questionsAsked.load());
+        // A resolver that failed at once would prove nothing: it must have
+        // been asked, and the lookup must have waited for it until let go.
+        if (g_questionsAsked.load() == 0 || abandoned < 0.9 || timedOut < 0.9)
+            return 13;
         return abandoned < 1.5 && timedOut < 1.5 ? 0 : 12;
     });
     if (status == -1)
         GTEST_SKIP() << "network namespaces are not allowed here (unshare needs root or user namespaces)";
-    EXPECT_EQ(status, 0) << "10/11: an address came back; 12: the lookup did not let go within 1.5 s";
+    EXPECT_EQ(status, 0) << "10/11: an address came back; 12: the lookup did not let go within 1.5 s; "
+                            "13: the name lookup never hung";
 }
 
 TEST(ReplyText, ShownUpToTheFirstZeroByte)

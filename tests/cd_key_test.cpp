@@ -193,7 +193,9 @@ TEST(CdKeyFolder, PastedFolderTextIsReadAsThePlayerMeantIt)
 // A folder whose own name has quotes or spaces is read as it stands.
 TEST(CdKeyFolder, FolderNamedWithQuotesIsTakenAsTyped)
 {
-#ifndef _WIN32  // Windows allows no quotes in a name, and drops trailing spaces
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows allows no quotes in a name, and drops trailing spaces";
+#else
     TempDir dir;
     dir.Write("\"quoted\"/nwncdkey.ini", "Key1=" + kKey + "\n");
     dir.Write("quoted/nwncdkey.ini", "Key1=ZYXWV-UTSRQ-PONML-KJIHG\n");

@@ -87,7 +87,7 @@ public:
     void Fifo(const std::string& name) const
     {
         fs::create_directories((path() / name).parent_path());
-        mkfifo((path() / name).c_str(), 0600);
+        ASSERT_EQ(mkfifo((path() / name).c_str(), 0600), 0) << name;
     }
 
 private:

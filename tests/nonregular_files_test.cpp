@@ -51,7 +51,7 @@ TEST_P(NonRegularFileTest, KeyFileIsNoKey)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NonRegularFileTest,
-    ::testing::Values(Case{"fifo", [](const std::filesystem::path& p) { mkfifo(p.c_str(), 0600); }},
+    ::testing::Values(Case{"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
                       Case{"symlink_to_dev_zero",
                            [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
                       // A regular file that says it is empty and never ends.

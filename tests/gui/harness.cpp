@@ -171,12 +171,17 @@ wxString EnvText(const char* name)
 const std::vector<Message>& Messages() { return g_messages; }
 void ClearMessages() { g_messages.clear(); }
 
-void CheckMessage(const Message& m, const wxString& text)
+void CheckMessageBox(const Message& m)
 {
     CHECK_EQ(m.caption, wxString("Velmoran 2"));
-    CHECK_EQ(m.text, text);
     CHECK(m.parent == wxTheApp->GetTopWindow());
     CHECK_EQ(m.style, long(wxOK | wxICON_NONE));
+}
+
+void CheckMessage(const Message& m, const wxString& text)
+{
+    CheckMessageBox(m);
+    CHECK_EQ(m.text, text);
 }
 
 }  // namespace velinfo::gui

@@ -93,6 +93,8 @@ struct Message {
 const std::vector<Message>& Messages();
 void ClearMessages();
 // The shared message box: caption, one OK button, no icon, the window as parent.
+void CheckMessageBox(const Message& m);
+// The same, and its text.
 void CheckMessage(const Message& m, const wxString& text);
 
 using Scenario = std::function<void(Steps&)>;

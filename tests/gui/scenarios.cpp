@@ -235,7 +235,7 @@ void KeyMissingScenario(Steps& steps)
         SendCommand(ID_ABOUT);
         CHECK_EQ(Messages().size(), 1u);
         if (!Messages().empty()) {
-            CheckMessage(Messages()[0], Messages()[0].text);
+            CheckMessageBox(Messages()[0]);
             CHECK(Messages()[0].text.StartsWith("Velmoran 2 info by "));
             // The version after the contact, in a paragraph of its own.
             CHECK(Messages()[0].text.EndsWith(">\n\nVerze " VELINFO_TEST_VERSION));
@@ -408,7 +408,7 @@ void ServerCheckScenario(Steps& steps)
         .ThenWhen([] { return !Messages().empty(); }, [] {
             const wxString expected = EnvText("VELINFO_TEST_EXPECTED_MESSAGE");
             CHECK_EQ(Messages().size(), 1u);
-            CheckMessage(Messages()[0], Messages()[0].text);
+            CheckMessageBox(Messages()[0]);
             if (!MatchesWithRoundTrip(Messages()[0].text, expected))
                 Fail(__FILE__, __LINE__, "message '" + Describe(Messages()[0].text) + "', want '" +
                                              Describe(expected) + "'");

@@ -13,30 +13,30 @@ git init -q . && git config user.email t@example && git config user.name t
 printf 'project(velinfo VERSION 1.0.0 LANGUAGES CXX)\n' >CMakeLists.txt
 commit() { echo "$1" >>file; git add -A; git -c commit.gpgsign=false commit -qm "$1"; }
 
+# Leaves the version in `got`; run in this shell, never in $(...), so that
+# a failure is counted and shown.
 check() {  # name pattern
-    local got
     got=$(velinfo_version)
     if [[ ! $got =~ ^$2$ ]]; then
-        echo "FAIL $1: got '$got', want /$2/"
+        echo "FAIL $1: got '$got', want /$2/" >&2
         errors=$((errors + 1))
     fi
-    echo "$got"
 }
 
 commit one; commit two
-before=$(check before_the_first_tag "1\.0\.0~git2\.g$(git rev-parse --short=12 HEAD)")
+check before_the_first_tag "1\.0\.0~git2\.g$(git rev-parse --short=12 HEAD)"; before=$got
 git tag v1.0.0
-release=$(check on_the_tag "1\.0\.0")
+check on_the_tag "1\.0\.0"; release=$got
 git tag v1.0.0-rc1  # not a release's tag: ignored
 commit three
-after=$(check after_the_tag "1\.0\.0\+git1\.g$(git rev-parse --short=12 HEAD)")
+check after_the_tag "1\.0\.0\+git1\.g$(git rev-parse --short=12 HEAD)"; after=$got
 echo changed >>file
-check a_changed_tree "1\.0\.0\+git1\.g[0-9a-f]{12}\.modified" >/dev/null
+check a_changed_tree "1\.0\.0\+git1\.g[0-9a-f]{12}\.modified"
 git checkout -q file
 git checkout -q v1.0.0
-check a_changed_tree_on_the_tag "1\.0\.0" >/dev/null
+check the_tag_checked_out "1\.0\.0"
 echo changed >>file
-check a_changed_tree_on_the_tag "1\.0\.0\+git0\.g[0-9a-f]{12}\.modified" >/dev/null
+check a_changed_tree_on_the_tag "1\.0\.0\+git0\.g[0-9a-f]{12}\.modified"
 git checkout -q file
 # A source tree without git (GIT_DIR pointing nowhere stands for it).
 (GIT_DIR=/nonexistent velinfo_version | grep -qx '1\.0\.0') ||

@@ -1,5 +1,6 @@
 // The game folder from the real Windows registry (run in a throwaway Wine
 // prefix by scripts/test-windows: it writes HKEY_LOCAL_MACHINE).
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -189,6 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
 // page: the scripts run this in a Central European and a Western prefix.
 TEST(WindowsRegistry, CzechFolderWholeInAnyCodePage)
 {
+    // The run that stands for a Central European system names its code page.
+    if (const char* expected = std::getenv("VELINFO_EXPECT_ACP"))
+        ASSERT_EQ(GetACP(), static_cast<UINT>(std::strtoul(expected, nullptr, 10)));
     const std::wstring folder = L"C:\\Hry\\NWN \u010ce\u0161tina";
     CreateDirectoryW(L"C:\\Hry", nullptr);
     CreateDirectoryW(folder.c_str(), nullptr);
