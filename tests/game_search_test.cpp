@@ -938,10 +938,9 @@ INSTANTIATE_TEST_SUITE_P(
         BudgetCase{"within_it", {}, "Games/from-yml"},
         BudgetCase{"one_file", With([](auto& l) { l.files = 1; }), "Games/from-database"},
         BudgetCase{"a_few_bytes", With([](auto& l) { l.bytes = 100; }), "Games/from-database"},
+        BudgetCase{"no_yaml", With([](auto& l) { l.yamlBytes = 0; }), "Games/from-database"},
         BudgetCase{"one_entry", With([](auto& l) { l.entries = 1; }), "Games/from-database"},
-        BudgetCase{"few_database_steps", With([](auto& l) { l.databaseSteps = 1; }), ".PlayOnLinux/wineprefix/Other"},
-        BudgetCase{"no_time", With([](auto& l) { l.time = std::chrono::milliseconds(0); }),
-                   ".PlayOnLinux/wineprefix/Other"}),
+        BudgetCase{"few_database_steps", With([](auto& l) { l.databaseSteps = 1; }), ".PlayOnLinux/wineprefix/Other"}),
     [](const ::testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "app/VelInfoApp.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <wx/timer.h>
 
 #include "frame/VelInfoFrame.h"
+#include "game/location_search.h"
 
 VelInfoApp::VelInfoApp() = default;
 
@@ -27,6 +31,13 @@ bool VelInfoApp::OnInit()
 int VelInfoApp::OnExit()
 {
     m_startupTimer.reset();
+    // Closed while the search still waits on storage that may never answer:
+    // the program ends now, without tearing down what that thread may still
+    // touch when the storage wakes up. It writes no files; nothing is lost.
+    if (velinfo::GameLocationSearch::StillRunning() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "frame/copied_text.h"
 #include "frame/layout.h"
 #include "frame/texts.h"
+#include "game/location_search.h"
 #include "platform/labels.h"
 #include "platform/look.h"
 
@@ -26,6 +27,7 @@ wxBEGIN_EVENT_TABLE(VelInfoFrame, wxFrame)
     EVT_MENU(ID_COPY, VelInfoFrame::OnCopy)
     EVT_MENU(ID_CHECK_SERVER, VelInfoFrame::OnCheckServer)
     EVT_TIMER(ID_STARTUP_TIMER, VelInfoFrame::OnTimer)
+    EVT_TIMER(ID_SEARCH_TIMER, VelInfoFrame::OnSearchTimer)
     EVT_CHAR_HOOK(VelInfoFrame::OnCharHook)
     EVT_CLOSE(VelInfoFrame::OnClose)
 wxEND_EVENT_TABLE()
@@ -69,7 +71,9 @@ VelInfoFrame::VelInfoFrame()
         velinfo::labels::TieToField(*labels[i], *fields[i]);
 }
 
-VelInfoFrame::~VelInfoFrame() = default;
+// A search still running is left to end on its own: it shares nothing with
+// the window.
+VelInfoFrame::~VelInfoFrame() { m_searchTimer.Stop(); }
 
 // Keeps the fixed layout, but lets a row or a label grow where the toolkit's
 // font would cut a text, and makes the window just large enough for it.
@@ -103,8 +107,27 @@ void VelInfoFrame::OnRefresh(wxCommandEvent&) { RunRefreshSequence(); }
 
 void VelInfoFrame::OnTimer(wxTimerEvent&) { RunRefreshSequence(); }
 
+void VelInfoFrame::OnSearchTimer(wxTimerEvent&)
+{
+    if (!m_search || !m_search->Ended())
+        return;
+    m_searchTimer.Stop();
+    ShowGameLocation();
+    m_search.reset();
+    if (m_refreshAfterSearch) {
+        m_refreshAfterSearch = false;
+        RunRefreshSequence();
+    }
+}
+
 void VelInfoFrame::RunRefreshSequence()
 {
+    // The refresh reads the key from the folder the search finds: until
+    // then it waits, once however often it was asked for.
+    if (m_search) {
+        m_refreshAfterSearch = true;
+        return;
+    }
     // A refresh that comes while the address lookup runs is ignored whole;
     // one that comes during a server check waits for its end.
     if (m_lookupRunning)

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include <wx/frame.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
+
+namespace velinfo {
+class GameLocationSearch;
+}
 
 class wxTextCtrl;
 class wxTimerEvent;
@@ -15,6 +22,7 @@ enum {
     ID_STARTUP_TIMER = 103,
     ID_COPY = 104,
     ID_CHECK_SERVER = 105,
+    ID_SEARCH_TIMER = 106,
 };
 
 // The program's only window: three labelled fields, one menu.
@@ -30,6 +38,7 @@ private:
     void OnCopy(wxCommandEvent& event);
     void OnCheckServer(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
+    void OnSearchTimer(wxTimerEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);
 
@@ -40,8 +49,12 @@ private:
     void ShowMessage(const wxString& text);
     void ArrangeControls(wxStaticText* const labels[3]);
 
-    // The three readers, one source file each under info/.
+    // The three readers, one source file each under info/. The game's
+    // folder is looked for beside the window: ReadGameLocation starts the
+    // search and gives the field's text meanwhile, ShowGameLocation puts
+    // the answer in when the search has ended.
     wxString ReadGameLocation();
+    void ShowGameLocation();
     void ReadPublicCdKey();
     void FetchPublicAddress();
     // Asks the game server whether it answers, and says what came back.
@@ -50,6 +63,12 @@ private:
     wxTextCtrl* m_pathCtrl = nullptr;
     wxTextCtrl* m_keyCtrl = nullptr;
     wxTextCtrl* m_addressCtrl = nullptr;
+
+    // The search for the game's folder, and the timer that asks whether it
+    // has ended; a refresh asked for meanwhile runs when it has.
+    std::unique_ptr<velinfo::GameLocationSearch> m_search;
+    wxTimer m_searchTimer{this, ID_SEARCH_TIMER};
+    bool m_refreshAfterSearch = false;
 
     // An address lookup or a server check is under way; a close asked for
     // meanwhile waits until it has ended.

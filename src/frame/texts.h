@@ -20,6 +20,9 @@ inline constexpr const wchar_t* kPathLabel = L"Cesta k NWN";
 inline constexpr const wchar_t* kKeyLabel = L"Veřejný CD klíč";
 inline constexpr const wchar_t* kAddressLabel = L"IP adresa";
 
+// The folder field while the game is still being looked for.
+inline constexpr const wchar_t* kSearching = L"Hledám NWN…";
+
 // The two lines the copy item puts on the clipboard, before each field's text.
 inline constexpr const wchar_t* kCopiedKey = L"Veřejný CD klíč: ";
 inline constexpr const wchar_t* kCopiedAddress = L"IP adresa: ";

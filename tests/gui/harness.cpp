@@ -11,6 +11,7 @@
 
 #include "app/VelInfoApp.h"
 #include "frame/VelInfoFrame.h"
+#include "frame/texts.h"
 #include "gui/scenarios.h"
 
 namespace velinfo::gui {
@@ -135,6 +136,12 @@ Window Inspect()
             w.labels.push_back(label);
     }
     return w;
+}
+
+bool FolderShown()
+{
+    const Window w = Inspect();
+    return !w.fields.empty() && w.fields[0]->GetValue() != velinfo::text::kSearching;
 }
 
 void Done()

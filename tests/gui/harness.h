@@ -73,6 +73,10 @@ struct Window {
 };
 Window Inspect();
 
+// The search for the game has ended and the folder field shows its answer
+// (or what the user typed).
+bool FolderShown();
+
 // The scenario's last step has run.
 void Done();
 

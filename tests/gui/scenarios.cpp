@@ -19,6 +19,7 @@
 #include <wx/uiaction.h>
 
 #include "frame/VelInfoFrame.h"
+#include "frame/texts.h"
 #include "platform/path.h"
 
 namespace velinfo::gui {
@@ -99,7 +100,7 @@ void CheckMenu(const Window& w)
 // start-up refresh's message only where no game was found.
 void LayoutScenario(Steps& steps)
 {
-    steps.Then(0, [] {
+    steps.ThenWhen(FolderShown, [] {
         const Window w = Inspect();
         if (!w.frame || w.fields.size() != 3 || w.labels.size() != 3) {
             Fail(__FILE__, __LINE__, "no VelInfoFrame with three fields and three labels");
@@ -140,7 +141,7 @@ void KeysScenario(Steps& steps)
 {
     static int refreshes = 0;
     static wxString path;
-    steps.Then(0, [] {
+    steps.ThenWhen(FolderShown, [] {
         Window w = Inspect();
         w.frame->Bind(wxEVT_MENU, [](wxCommandEvent& e) { ++refreshes; e.Skip(); }, ID_REFRESH);
         path = w.fields[0]->GetValue();
@@ -195,7 +196,7 @@ void EarlyCloseScenario(Steps& steps)
 // field and F5 read the key file there.
 void KeyRefreshScenario(Steps& steps)
 {
-    steps.Then(500, [] {
+    steps.ThenWhen(FolderShown, [] {}).Then(500, [] {
         const Window w = Inspect();
         CHECK_EQ(w.fields[1]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_KEY"));
         CHECK(Messages().empty());
@@ -220,7 +221,7 @@ void KeyRefreshScenario(Steps& steps)
 // the command.
 void KeyMissingScenario(Steps& steps)
 {
-    steps.Then(500, [] {
+    steps.ThenWhen(FolderShown, [] {}).Then(500, [] {
         const Window w = Inspect();
         const wxString key = EnvText("VELINFO_TEST_EXPECTED_KEY");
         CHECK_EQ(w.fields[1]->GetValue(), key);
@@ -400,7 +401,7 @@ bool MatchesWithRoundTrip(const wxString& got, const wxString& expected)
 // back, in the shared message box.
 void ServerCheckScenario(Steps& steps)
 {
-    steps.Then(800, [] {  // the start-up refresh is done
+    steps.ThenWhen(FolderShown, [] {}).Then(800, [] {  // the start-up refresh is done
         ClearMessages();
         ClickInto(Inspect().fields[0]);
     });
@@ -422,7 +423,7 @@ void ServerCheckScenario(Steps& steps)
 // the program at once.
 void ServerBusyScenario(Steps& steps)
 {
-    steps.Then(800, [] {
+    steps.ThenWhen(FolderShown, [] {}).Then(800, [] {
         ClearMessages();
         ClickInto(Inspect().fields[0]);
     });
@@ -459,6 +460,80 @@ void ServerBusyScenario(Steps& steps)
         });
 }
 
+// While the search waits on a share that never answers: the window is up
+// and says it is looking, F5 waits for the search, and Esc ends the
+// program at once with status 0.
+void SearchDeadShareScenario(Steps& steps)
+{
+    steps.Then(0, [] {
+        const Window w = Inspect();
+        CHECK(w.frame->IsShown());
+        CHECK_EQ(w.fields[0]->GetValue(), wxString(velinfo::text::kSearching));
+        ClickInto(w.fields[0]);
+    });
+    steps.Then(300, [] { PressKey(WXK_F5); })
+        .Then(500, [] {
+            // Neither the start-up refresh nor F5 ran: both wait for the search.
+            const Window w = Inspect();
+            CHECK_EQ(w.fields[0]->GetValue(), wxString(velinfo::text::kSearching));
+            CHECK(w.fields[1]->GetValue().empty());
+            CHECK(Messages().empty());
+            Done();
+            PressKey(WXK_ESCAPE);
+        });
+}
+
+// A share that answers slowly: the folder comes when the search has ended,
+// and the refreshes asked for meanwhile (the start-up one and F5) run then,
+// once, reading the key there.
+void SearchSlowShareScenario(Steps& steps)
+{
+    static int refreshes = 0;
+    steps.Then(0, [] {
+        const Window w = Inspect();
+        CHECK_EQ(w.fields[0]->GetValue(), wxString(velinfo::text::kSearching));
+        w.frame->Bind(wxEVT_MENU, [](wxCommandEvent& e) { ++refreshes; e.Skip(); }, ID_REFRESH);
+        ClickInto(w.fields[0]);
+    });
+    steps.Then(300, [] { PressKey(WXK_F5); })
+        .Then(100, [] {
+            CHECK_EQ(refreshes, 1);
+            CHECK_EQ(Inspect().fields[0]->GetValue(), wxString(velinfo::text::kSearching));
+        })
+        .ThenWhen(FolderShown, [] {
+            CHECK_EQ(Inspect().fields[0]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_PATH"));
+        }, 30000)
+        .ThenWhen([] { return !Inspect().fields[1]->GetValue().empty(); }, [] {
+            CHECK_EQ(Inspect().fields[1]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_KEY"));
+            CHECK(Messages().empty());
+            Inspect().fields[1]->SetValue("");
+        })
+        .Then(500, [] {
+            CHECK(Inspect().fields[1]->GetValue().empty());  // that refresh ran once
+            Done();
+            PressKey(WXK_ESCAPE);
+        });
+}
+
+// A folder the player typed while the search ran stays: the search's
+// answer does not overwrite it, and the refresh then reads the typed one.
+void SearchTypedOverScenario(Steps& steps)
+{
+    steps.Then(0, [] { ClickInto(Inspect().fields[0]); })
+        .Then(300, [] {
+            CHECK_EQ(Inspect().fields[0]->GetValue(), wxString(velinfo::text::kSearching));
+            Inspect().fields[0]->SelectAll();
+            wxUIActionSimulator sim;
+            sim.Text(EnvText("VELINFO_TEST_OTHER_FOLDER").utf8_str());
+        })
+        .ThenWhen([] { return !Inspect().fields[1]->GetValue().empty(); }, [] {
+            CHECK_EQ(Inspect().fields[0]->GetValue(), EnvText("VELINFO_TEST_OTHER_FOLDER"));
+            CHECK_EQ(Inspect().fields[1]->GetValue(), EnvText("VELINFO_TEST_OTHER_KEY"));
+            Done();
+            PressKey(WXK_ESCAPE);
+        }, 30000);
+}
+
 // The window as it opens, left alone for another program to look at (the
 // accessibility test); it ends by itself after a while.
 void IdleScenario(Steps& steps)
@@ -489,6 +564,9 @@ const Scenario* FindScenario(const std::string& name)
         {"idle", IdleScenario},
         {"server-check", ServerCheckScenario},
         {"server-busy", ServerBusyScenario},
+        {"search-dead-share", SearchDeadShareScenario},
+        {"search-slow-share", SearchSlowShareScenario},
+        {"search-typed-over", SearchTypedOverScenario},
     };
     const auto found = all.find(name);
     return found == all.end() ? nullptr : &found->second;

@@ -11,6 +11,7 @@
 #include "gui/child_process.h"
 #include "gui/scenarios.h"
 #include "support/fake_game_server.h"
+#include "support/slow_home.h"
 #include "support/temp_dir.h"
 #include "support/test_service.h"
 
@@ -373,6 +374,47 @@ TEST(Window, EarlyCloseNeverCrashes)
             ExpectCleanRun(RunWindow("early-close", game.Expected() + Env{{"VELINFO_TEST_CLOSE_MS", std::to_string(ms)}}));
         }
     }
+}
+
+// The slow share's home (support/slow_home.h), its look-ups delayed by
+// `ms` each, or never answered when negative.
+Env SlowShare(const velinfo::testing::SlowShareHome& home, int ms)
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {{"HOME", home.home.path().string()},
+            {"LD_PRELOAD", VELINFO_SLOW_STORAGE},
+            // The delaying library comes before the sanitizer's runtime.
+            {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"},
+            {"VELINFO_SLOW_PATH", velinfo::testing::kSlowShare},
+            {"VELINFO_SLOW_MS", std::to_string(ms)},
+            {"VELINFO_TEST_EXPECTED_PATH", home.Folder()},
+            {"VELINFO_TEST_EXPECTED_KEY", velinfo::testing::SlowShareHome::kKey}};
+}
+
+// A library on a share whose server has gone: the window opens as quickly
+// as ever, says it is looking, and Esc ends it at once with status 0.
+TEST(Window, ADeadShareNeverHoldsUpTheWindow)
+{
+    velinfo::testing::SlowShareHome home;
+    const ChildResult r = RunWindow("search-dead-share", SlowShare(home, -1));
+    ExpectCleanRun(r);
+    EXPECT_LT(r.seconds, 5.0);
+}
+
+// A share that answers each look-up after 300 ms (seconds in all): the
+// folder comes later, the same as on a fast disk, and the refreshes asked
+// for meanwhile run then, once.
+TEST(Window, ASlowShareDelaysTheFolderNotTheWindow)
+{
+    velinfo::testing::SlowShareHome home;
+    ExpectCleanRun(RunWindow("search-slow-share", SlowShare(home, 300), {}, 60000));
+}
+
+TEST(Window, AFolderTypedDuringTheSearchStays)
+{
+    velinfo::testing::SlowShareHome home;
+    OtherKeyFolder other;
+    ExpectCleanRun(RunWindow("search-typed-over", SlowShare(home, 300) + other.Expected(), {}, 60000));
 }
 
 }  // namespace

@@ -2,30 +2,31 @@
 
 namespace velinfo::launchers {
 
-SearchBudget::SearchBudget(const SearchLimits& limits)
-    : m_limits(limits), m_deadline(std::chrono::steady_clock::now() + limits.time)
-{
-}
+SearchBudget::SearchBudget(const SearchLimits& limits) : m_limits(limits) {}
 
 bool SearchBudget::Spent() const
 {
     return m_files >= m_limits.files || m_bytes >= m_limits.bytes || m_entries >= m_limits.entries ||
-           m_steps >= m_limits.databaseSteps || std::chrono::steady_clock::now() >= m_deadline;
+           m_steps >= m_limits.databaseSteps;
 }
 
-void SearchBudget::CountFile(std::uint64_t bytes)
+bool SearchBudget::YamlSpent() const { return Spent() || m_yamlBytes >= m_limits.yamlBytes; }
+
+void SearchBudget::CountFile(std::uint64_t bytes, bool yaml)
 {
     ++m_files;
     m_bytes += bytes;
+    if (yaml)
+        m_yamlBytes += bytes;
 }
 
 void SearchBudget::CountEntries(std::uint64_t entries) { m_entries += entries; }
 
 bool SearchBudget::CountSteps(std::uint64_t steps)
 {
-    // The file being read was paid for: only its own work and the time stop it.
+    // The file being read was paid for: only its own work stops it.
     m_steps += steps;
-    return m_steps < m_limits.databaseSteps && std::chrono::steady_clock::now() < m_deadline;
+    return m_steps < m_limits.databaseSteps;
 }
 
 }  // namespace velinfo::launchers

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,34 +10,41 @@ namespace velinfo::launchers {
 
 // Far beyond the heaviest real library measured (a few hundred prefixes and
 // launcher files use well under a tenth of each); only crafted or broken
-// files reach them, and then the search ends in about a second.
+// files reach them, and then the search ends after about a second of work.
+// Work is counted, never time: a slow disk or share makes the search
+// slower, never its answer different.
 struct SearchLimits {
     std::size_t files = 8192;               // launcher files opened
     std::uint64_t bytes = 64u << 20;        // their bytes read and parsed
+    // Of which YAML: its parser is the slowest per byte, a megabyte a
+    // second at worst, where the others take tens. Lutris' game files are
+    // one or two kilobytes each.
+    std::uint64_t yamlBytes = 1u << 20;
     std::uint64_t entries = 1u << 20;       // folder entries listed
     std::uint64_t databaseSteps = 20'000'000;  // SQLite's virtual machine
-    std::chrono::milliseconds time{1000};   // since the search began
 };
 
-// Counts what a search spends. Once any count is past its limit, or the
-// time is up, no more launcher files are read; the places already named,
-// and those found by a folder's name alone, are still looked at.
+// Counts what a search spends. Once any count is past its limit no more
+// launcher files are read; the places already named, and those found by a
+// folder's name alone, are still looked at.
 class SearchBudget {
 public:
     explicit SearchBudget(const SearchLimits& limits = {});
 
     bool Spent() const;
+    // No more YAML is parsed; other files still may be read.
+    bool YamlSpent() const;
 
-    void CountFile(std::uint64_t bytes);
+    void CountFile(std::uint64_t bytes, bool yaml = false);
     void CountEntries(std::uint64_t entries);
     // For a database being read: false once it must stop.
     bool CountSteps(std::uint64_t steps);
 
 private:
     SearchLimits m_limits;
-    std::chrono::steady_clock::time_point m_deadline;
     std::size_t m_files = 0;
     std::uint64_t m_bytes = 0;
+    std::uint64_t m_yamlBytes = 0;
     std::uint64_t m_entries = 0;
     std::uint64_t m_steps = 0;
 };

@@ -22,15 +22,17 @@ std::optional<fs::path> FolderNamed(std::string_view text, const fs::path& home)
     return fs::path(std::string(text));
 }
 
-std::optional<std::string> ReadLauncherFile(const Home& home, const fs::path& file, std::size_t maxBytes)
+std::optional<std::string> ReadLauncherFile(const Home& home, const fs::path& file, std::size_t maxBytes,
+                                            Format format)
 {
-    if (home.memory->budget->Spent())
+    SearchBudget& budget = *home.memory->budget;
+    if (format == Format::Yaml ? budget.YamlSpent() : budget.Spent())
         return std::nullopt;
     const std::optional<FileIdentity> identity = IdentityOf(file);
     if (!identity || !home.memory->filesRead.insert(*identity).second)
         return std::nullopt;
     std::optional<std::string> text = ReadOutsideFile(file, maxBytes);
-    home.memory->budget->CountFile(text ? text->size() : 0);
+    budget.CountFile(text ? text->size() : 0, format == Format::Yaml);
     return text;
 }
 

@@ -92,7 +92,10 @@ std::optional<fs::path> FolderNamed(std::string_view text, const fs::path& home)
 // A launcher's file, read through the search's budget: nothing once the
 // budget is spent, nor when the same file (by identity) was read before in
 // this search, however many names or links lead to it.
-std::optional<std::string> ReadLauncherFile(const Home& home, const fs::path& file, std::size_t maxBytes);
+// A YAML file is counted as such too: past its own limit no more is read.
+enum class Format { Other, Yaml };
+std::optional<std::string> ReadLauncherFile(const Home& home, const fs::path& file, std::size_t maxBytes,
+                                            Format format = Format::Other);
 
 // FolderEntries and Subfolders, their entries counted in the budget.
 std::vector<fs::path> ListFolder(const Home& home, const fs::path& folder, const EntryFilter& keep = {});

@@ -85,7 +85,7 @@ bool InstallPlaces(const Home& home, const LutrisInstall& install, Pass pass, co
         const LutrisGame* game = gameOf(config);
         // Each file is read once per search, however many names link to it.
         std::optional<fs::path> prefix;
-        if (const std::optional<std::string> yml = ReadLauncherFile(home, file, kMaxGameFile))
+        if (const std::optional<std::string> yml = ReadLauncherFile(home, file, kMaxGameFile, Format::Yaml))
             prefix = LutrisPrefix(*yml, home.home);
         if (!prefix && game)
             prefix = FolderNamed(game->directory, home.home);
