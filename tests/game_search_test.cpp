@@ -113,6 +113,31 @@ std::string Shortcuts(std::uint32_t appId, const std::string& name, const std::s
     return vdf;
 }
 
+// Any number of games in Steam's binary shortcuts.vdf, with the fields the
+// search reads, as Steam writes them (Exe and StartDir in quotes).
+struct ShortcutEntry {
+    std::uint32_t appId;
+    std::string name, exe, startDir, launchOptions;
+};
+std::string ShortcutsOf(const std::vector<ShortcutEntry>& entries)
+{
+    const auto text = [](const char* key, const std::string& value) {
+        return "\x01" + std::string(key) + std::string(1, '\0') + value + std::string(1, '\0');
+    };
+    std::string vdf = std::string("\0shortcuts\0", 11);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ShortcutEntry& e = entries[i];
+        vdf += std::string(1, '\0') + std::to_string(i) + std::string(1, '\0');
+        vdf += std::string("\x02" "appid\0", 7);
+        for (int b = 0; b < 4; ++b)
+            vdf += static_cast<char>(e.appId >> (8 * b) & 0xFF);
+        vdf += text("AppName", e.name) + text("Exe", e.exe) + text("StartDir", e.startDir) +
+               text("LaunchOptions", e.launchOptions);
+        vdf += std::string("\0tags\0\x08", 7) + "\x08";
+    }
+    return vdf + "\x08\x08";
+}
+
 // A Heroic GamesConfig file that names a prefix.
 std::string HeroicGameConfig(const std::string& appName, const std::string& prefix, const char* wine = "wine")
 {
@@ -610,6 +635,168 @@ INSTANTIATE_TEST_SUITE_P(
                  h.OriginalGameIn(".local/share/bottles/bottles/Other");
              },
              ".local/share/bottles/bottles/Other/drive_c/NWN", "BDFHJLNP"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// What launchers and Wine record of the game's program, the folder it starts
+// in and the prefix it runs in: each is a place. Paths as the launchers
+// write them (Steam quotes them; Bottles and Wine's menu builder may name a
+// program on drive C: of its prefix, or through dosdevices/c:).
+INSTANTIATE_TEST_SUITE_P(
+    Records, GameSearchTest,
+    ::testing::Values(
+        Case{"steam_shortcut_program_folder_holds_the_key",
+             [](const Home& h) {
+                 h.Write(".local/share/Steam/userdata/1/config/shortcuts.vdf",
+                         ShortcutsOf({{3123456789u, "NWN Diamond", "\"" + h.path().string() + "/Hry/NWN/nwmain.exe\"",
+                                       "\"/nowhere\"", ""}}));
+                 h.Write("Hry/NWN/nwncdkey.ini", kOriginalKey);
+             },
+             "Hry/NWN", "BDFHJLNP"},
+        Case{"steam_shortcut_start_folder_holds_the_key",
+             [](const Home& h) {
+                 h.Write(".local/share/Steam/userdata/1/config/shortcuts.vdf",
+                         ShortcutsOf({{3123456789u, "Hra", "/usr/bin/env", "\"" + h.path().string() + "/Hry/Stara\"", ""}}));
+                 h.Write("Hry/Stara/nwncdkey.ini", kOriginalKey);
+             },
+             "Hry/Stara", "BDFHJLNP"},
+        Case{"steam_shortcut_program_in_a_prefix_of_its_own",
+             [](const Home& h) {
+                 h.Write(".local/share/Steam/userdata/1/config/shortcuts.vdf",
+                         ShortcutsOf({{3123456789u, "Hra", h.path().string() + "/pfx/drive_c/Games/ee/bin/win32/nwmain.exe",
+                                       "", ""}}));
+                 h.EmptyPrefix("pfx");
+                 h.EnhancedUserFolderIn("pfx/drive_c/users/hrac/Documents");
+             },
+             "pfx/drive_c/users/hrac/Documents/Neverwinter Nights", "UANPXTFW"},
+        Case{"steam_shortcut_program_on_drive_c_of_its_own_prefix",
+             [](const Home& h) {
+                 h.Write(".local/share/Steam/userdata/1/config/shortcuts.vdf",
+                         ShortcutsOf({{3123456789u, "Hra", "\"C:\\GOG Games\\NWN\\nwmain.exe\"", "", ""}}));
+                 h.EmptyPrefix(Proton(".local/share/Steam", kNonSteamApp));
+                 h.Write(Proton(".local/share/Steam", kNonSteamApp) + "/drive_c/GOG Games/NWN/nwncdkey.ini", kOriginalKey);
+             },
+             ".local/share/Steam/steamapps/compatdata/3123456789/pfx/drive_c/GOG Games/NWN", "BDFHJLNP"},
+        Case{"steam_shortcut_prefix_in_its_launch_options",
+             [](const Home& h) {
+                 const std::string data = h.path().string() + "/.local/share/Steam/steamapps/compatdata/NonSteamLaunchers";
+                 h.Write(".local/share/Steam/userdata/1/config/shortcuts.vdf",
+                         ShortcutsOf({{3123456789u, "Hra", "\"" + data + "/pfx/drive_c/GOG/launcher.exe\"", "",
+                                       "STEAM_COMPAT_DATA_PATH=\"" + data + "/\" %command% --game=1"}}));
+                 h.OriginalGameIn(".local/share/Steam/steamapps/compatdata/NonSteamLaunchers/pfx");
+             },
+             ".local/share/Steam/steamapps/compatdata/NonSteamLaunchers/pfx/drive_c/NWN", "BDFHJLNP"},
+        Case{"steam_compatdata_folder_named_in_words",
+             [](const Home& h) { h.OriginalGameIn(".local/share/Steam/steamapps/compatdata/GogGalaxyLauncher/pfx"); },
+             ".local/share/Steam/steamapps/compatdata/GogGalaxyLauncher/pfx/drive_c/NWN", "BDFHJLNP"},
+        Case{"steam_library_listed_only_in_config",
+             [](const Home& h) {
+                 h.Write(".steam/steam/config/libraryfolders.vdf",
+                         "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + h.path().string() +
+                             "/SteamLibrary\"\n\t}\n}\n");
+                 h.Write(".steam/steam/steamapps/libraryfolders.vdf", "\"libraryfolders\"\n{\n}\n");
+                 h.EnhancedUserFolderIn(Proton("SteamLibrary") + "/" + kProtonUser);
+             },
+             "SteamLibrary/steamapps/compatdata/704450/pfx/drive_c/users/steamuser/Documents/Neverwinter Nights",
+             "UANPXTFW"},
+        Case{"lutris_program_folder_holds_the_key",
+             [](const Home& h) {
+                 h.Write(".config/lutris/games/hra-1700000000.yml",
+                         "game:\n  exe: " + h.path().string() + "/Hry/NWN/nwmain.exe\nrunner: wine\n");
+                 h.Write("Hry/NWN/nwncdkey.ini", kOriginalKey);
+             },
+             "Hry/NWN", "BDFHJLNP"},
+        Case{"lutris_working_dir_holds_the_key",
+             [](const Home& h) {
+                 h.Write(".config/lutris/games/hra-1700000000.yml",
+                         "game:\n  exe: /usr/bin/true\n  working_dir: ~/Hry/NWN\n");
+                 h.Write("Hry/NWN/nwncdkey.ini", kOriginalKey);
+             },
+             "Hry/NWN", "BDFHJLNP"},
+        Case{"lutris_prefix_found_from_the_program_as_lutris_does",
+             [](const Home& h) {
+                 // No prefix: recorded; Lutris walks up from the program to
+                 // Games/hra, whose prefix/ has drive_c and user.reg.
+                 h.Write(".config/lutris/games/hra-1700000000.yml",
+                         "game:\n  exe: ~/Games/hra/prefix/drive_c/GOG/NWN/bin/nwmain.exe\n");
+                 h.OriginalGameIn("Games/hra/prefix");
+                 h.Write("Games/hra/prefix/user.reg", "WINE REGISTRY Version 2\n");
+                 h.Write("Games/hra/prefix/drive_c/GOG/NWN/bin/nwmain.exe", "");
+             },
+             "Games/hra/prefix/drive_c/NWN", "BDFHJLNP"},
+        Case{"lutris_game_added_by_hand_with_an_empty_database_directory",
+             [](const Home& h) {
+                 h.LutrisDatabase(".local/share/lutris/pga.db", "hra", "wine", "", "hra-1700000000");
+                 h.Write(".config/lutris/games/hra-1700000000.yml", "game:\n  exe: ~/NWN/nwmain.exe\n");
+                 h.Write("NWN/nwncdkey.ini", kOriginalKey);
+             },
+             "NWN", "BDFHJLNP"},
+        Case{"bottle_made_in_another_folder",
+             [](const Home& h) {
+                 h.Write(".local/share/bottles/bottles/Hra/placeholder.yml", "Path: " + h.path().string() + "/Disk/Hra\n");
+                 h.OriginalGameIn("Disk/Hra");
+             },
+             "Disk/Hra/drive_c/NWN", "BDFHJLNP"},
+        Case{"bottles_directory_setting_of_the_flatpak",
+             [](const Home& h) {
+                 h.Write(".var/app/com.usebottles.bottles/data/bottles/data.yml",
+                         "custom_bottles_path: " + h.path().string() + "/Lahve\nnotes: []\n");
+                 h.OriginalGameIn("Lahve/Hra");
+             },
+             "Lahve/Hra/drive_c/NWN", "BDFHJLNP"},
+        Case{"bottle_program_added_from_a_linux_folder",
+             [](const Home& h) {
+                 h.EmptyPrefix(".local/share/bottles/bottles/Hry");
+                 h.Write(".local/share/bottles/bottles/Hry/bottle.yml",
+                         "Name: Hry\nExternal_Programs:\n  0b5d-41:\n    executable: nwmain.exe\n    name: nwmain\n"
+                         "    path: " + h.path().string() + "/Disk/NWN/nwmain.exe\n    folder: " + h.path().string() +
+                             "/Disk/NWN\n");
+                 h.Write("Disk/NWN/nwncdkey.ini", kOriginalKey);
+             },
+             "Disk/NWN", "BDFHJLNP"},
+        Case{"bottle_program_on_its_drive_c",
+             [](const Home& h) {
+                 h.EmptyPrefix(".local/share/bottles/bottles/Hry");
+                 h.Write(".local/share/bottles/bottles/Hry/bottle.yml",
+                         "Name: Hry\nExternal_Programs:\n  0b5d-41:\n    name: nwmain\n"
+                         "    path: C:\\Hry\\NWN\\nwmain.exe\n");
+                 h.Write(".local/share/bottles/bottles/Hry/drive_c/Hry/NWN/nwncdkey.ini", kOriginalKey);
+             },
+             ".local/share/bottles/bottles/Hry/drive_c/Hry/NWN", "BDFHJLNP"},
+        Case{"wine_menu_entry_names_a_prefix_of_its_own",
+             [](const Home& h) {
+                 h.Write(".local/share/applications/wine/Programs/Neverwinter Nights/Neverwinter Nights.desktop",
+                         "[Desktop Entry]\nName=Neverwinter Nights\nExec=env WINEPREFIX=\"" + h.path().string() +
+                             "/.wine-nwn\" wine C:\\\\\\\\users\\\\\\\\Public\\\\\\\\Neverwinter\\\\ Nights.lnk\n"
+                             "Type=Application\nStartupNotify=true\n");
+                 h.OriginalGameIn(".wine-nwn");
+             },
+             ".wine-nwn/drive_c/NWN", "BDFHJLNP"},
+        Case{"wine_menu_entry_path_holds_the_key",
+             [](const Home& h) {
+                 h.Write(".local/share/applications/wine/Programs/Hra.desktop",
+                         "[Desktop Entry]\nName=Hra\nExec=env WINEPREFIX=\"/nowhere\" wine x.lnk\nPath=" +
+                             h.path().string() + "/Hry/NWN\n");
+                 h.Write("Hry/NWN/nwncdkey.ini", kOriginalKey);
+             },
+             "Hry/NWN", "BDFHJLNP"},
+        Case{"wine_desktop_shortcut",
+             [](const Home& h) {
+                 h.Write("Desktop/NWN.desktop", "[Desktop Entry]\nName=NWN\nExec=env WINEPREFIX=\"" + h.path().string() +
+                                                    "/Hry/prefix\" wine nwn.lnk\n");
+                 h.EmptyPrefix("Hry/prefix");
+                 h.EnhancedUserFolderIn("Hry/prefix/drive_c/users/hrac/Documents");
+             },
+             "Hry/prefix/drive_c/users/hrac/Documents/Neverwinter Nights", "UANPXTFW"},
+        Case{"winetricks_prefix",
+             [](const Home& h) { h.OriginalGameIn(".local/share/wineprefixes/hra"); },
+             ".local/share/wineprefixes/hra/drive_c/NWN", "BDFHJLNP"},
+        // A record that names a folder without a usable key is no find.
+        Case{"recorded_program_folder_without_a_key",
+             [](const Home& h) {
+                 h.Write(".config/lutris/games/hra-1700000000.yml", "game:\n  exe: ~/Hry/NWN/nwmain.exe\n");
+                 h.Write("Hry/NWN/nwncdkey.ini", "[CDKEY]\n");
+             },
+             kNone, "(none)"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Files someone else wrote, crafted or broken, before the game in a prefix

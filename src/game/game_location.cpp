@@ -217,8 +217,14 @@ std::optional<wxString> FindGameLocation(const launchers::SearchLimits& limits)
         if (const std::optional<fs::path> folder = search.UserFolderIn(*defaultPrefix))
             return PathText(*folder);
 
-    for (const fs::path& folder : GogGameFolders())
-        return PathText(folder);
+    // GOG's record of the original game counts, like every place, only
+    // where a refresh would show a key from it; otherwise it is one more
+    // folder the game was installed in.
+    for (const fs::path& folder : GogGameFolders()) {
+        if (HoldsKeyFile(folder))
+            return PathText(folder);
+        stored.push_back(PathText(folder));
+    }
 
     for (const fs::path& root : UserGameFilesRoots())
         if (const std::optional<fs::path> folder = search.UserFolder(root))

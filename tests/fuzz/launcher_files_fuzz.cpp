@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HeroicInstalledGames(bytes);
     HeroicGamePrefix(bytes, "1097893768");
     HeroicDefaultPrefix(bytes);
-    if (const auto prefix = LutrisPrefix(bytes, "/home/player"))
-        if (!prefix->is_absolute())
+    const LutrisGameFile game = ReadLutrisGameFile(bytes, "/home/player");
+    for (const auto& path : {game.prefix, game.exe, game.workingDir})
+        if (path && !path->is_absolute())
             std::abort();
     SearchBudget budget;
     LutrisWineGames(bytes, budget);

@@ -254,6 +254,25 @@ TEST(WindowsRegistry, GogEntryOfTheOriginalGame)
     gog("1207658890", "Neverwinter Nights Diamond Edition", "C:\\GOG Games\\NWN Diamond", KEY_WOW64_64KEY);
     EXPECT_EQ(velinfo::FindGameLocation().value_or("not found"), "C:\\GOG Games\\NWN Diamond");
     clear();
+
+    // A key file that gives no key (the key line gone) is no find: the
+    // Enhanced Edition's user folder with its key comes first; without one,
+    // GOG's folder is still the folder the game was installed in.
+    CreateDirectoryA("C:\\GOG Games\\Keyless", nullptr);
+    if (FILE* key = fopen("C:\\GOG Games\\Keyless\\nwncdkey.ini", "wb")) {
+        std::fputs("[CDKEY]\r\n", key);
+        std::fclose(key);
+    }
+    gog("1207658890", "Neverwinter Nights Diamond Edition", "C:\\GOG Games\\Keyless");
+    EXPECT_EQ(velinfo::FindGameLocation().value_or("not found"), "C:\\GOG Games\\Keyless");
+    {
+        const MovedDocuments moved("C:\\GogDocuments");
+        CreateDirectoryA("C:\\GogDocuments", nullptr);
+        WriteFile("C:\\GogDocuments\\Neverwinter Nights", "cdkey.ini",
+                  "[NWN1]\r\nYourKey=HUHAQ-NMPXX-HTDFJ-WFELW-YL7NG-6W4UV-DTV7P\r\n");
+        EXPECT_EQ(velinfo::FindGameLocation().value_or("not found"), "C:\\GogDocuments\\Neverwinter Nights");
+    }
+    clear();
 }
 
 // The Enhanced Edition's user folder is found through the Documents known

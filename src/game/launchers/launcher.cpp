@@ -1,5 +1,7 @@
 #include "game/launchers/launcher.h"
 
+#include <glib.h>
+
 #include "base/text.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -20,6 +22,81 @@ std::optional<fs::path> FolderNamed(std::string_view text, const fs::path& home)
     if (text.empty() || text[0] != '/')
         return std::nullopt;
     return fs::path(std::string(text));
+}
+
+namespace {
+
+std::string_view Unquoted(std::string_view text)
+{
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
+// "C:\Games\NWN" on drive C: of `prefix`; other drives have no fixed
+// folder.
+std::optional<fs::path> OnDriveC(std::string_view text, const std::optional<fs::path>& prefix)
+{
+    if (!prefix || text.size() < 3 || (text[0] != 'C' && text[0] != 'c') || text[1] != ':' ||
+        (text[2] != '\\' && text[2] != '/') || text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    std::string rest(text.substr(3));
+    for (char& c : rest)
+        if (c == '\\')
+            c = '/';
+    return *prefix / "drive_c" / fs::path(rest).relative_path();
+}
+
+}  // namespace
+
+std::optional<fs::path> RecordedFolder(std::string_view folder, const fs::path& home,
+                                       const std::optional<fs::path>& prefix)
+{
+    folder = Unquoted(folder);
+    if (std::optional<fs::path> onC = OnDriveC(folder, prefix))
+        return onC;
+    return FolderNamed(folder, home);
+}
+
+std::optional<fs::path> ProgramFolder(std::string_view program, const fs::path& home,
+                                      const std::optional<fs::path>& prefix)
+{
+    std::optional<fs::path> file = RecordedFolder(program, home, prefix);
+    if (!file || !file->has_relative_path())
+        return std::nullopt;
+    return file->lexically_normal().parent_path();
+}
+
+std::optional<fs::path> PrefixHolding(const fs::path& path)
+{
+    // Reached through the prefix's drive_c, or through its link for drive
+    // C: (dosdevices/c:), as Wine's own menu entries name folders.
+    fs::path prefix;
+    for (const fs::path& part : path) {
+        if ((part == "drive_c" || part == "dosdevices") && prefix.has_relative_path())
+            return prefix;
+        prefix /= part;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ShellAssignment(std::string_view line, std::string_view name)
+{
+    if (line.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    // GLib's own reading of shell words, as a desktop runs Exec lines.
+    gint count = 0;
+    gchar** words = nullptr;
+    const std::string text(line);
+    if (!g_shell_parse_argv(text.c_str(), &count, &words, nullptr))
+        return std::nullopt;
+    std::optional<std::string> value;
+    const std::string wanted = std::string(name) + "=";
+    for (gint i = 0; i < count && !value; ++i)
+        if (std::string_view(words[i]).substr(0, wanted.size()) == wanted)
+            value = std::string(words[i] + wanted.size());
+    g_strfreev(words);
+    return value;
 }
 
 std::optional<std::string> ReadLauncherFile(const Home& home, const fs::path& file, std::size_t maxBytes,

@@ -43,6 +43,8 @@ using PlaceSink = std::function<bool(const Place&)>;
 
 struct SteamInstall;
 struct LutrisGame;
+struct BottlesInstall;
+struct MenuEntry;
 
 // What the launchers read in the first pass, kept for the second, and
 // what the search has spent so far: each of their files is read once per
@@ -52,6 +54,8 @@ struct Memory {
     using Identity = std::pair<std::uint64_t, std::uint64_t>;
     std::shared_ptr<SteamInstall> steam;
     std::map<Identity, std::shared_ptr<const std::vector<LutrisGame>>> lutrisDatabases;
+    std::shared_ptr<std::vector<BottlesInstall>> bottles;
+    std::shared_ptr<std::vector<MenuEntry>> menuEntries;
     std::set<Identity> filesRead;
     SearchBudget* budget = nullptr;
 };
@@ -75,8 +79,13 @@ bool BottlesPlaces(const Home& home, Pass pass, const PlaceSink& sink);
 bool PlayOnLinuxPlaces(const Home& home, Pass pass, const PlaceSink& sink);
 bool HeroicPlaces(const Home& home, Pass pass, const PlaceSink& sink);
 bool CrossOverPlaces(const Home& home, Pass pass, const PlaceSink& sink);
+bool WinePlaces(const Home& home, Pass pass, const PlaceSink& sink);
 
 // Shared by the launchers.
+
+// Whether a YAML file nests few enough levels for the parser to be given it
+// (flow and block nesting counted before anything is built).
+bool ShallowYaml(const std::string& yml);
 
 // Whether a launcher's name for a game or prefix names this one:
 // "Neverwinter" or "NWN", in any case.
@@ -88,6 +97,23 @@ inline bool InPass(Pass pass, bool named) { return named == (pass == Pass::Named
 // A folder a launcher's file names: absolute, or "~/..." below the home.
 // Nothing for anything else, or for a text with a NUL byte in it.
 std::optional<fs::path> FolderNamed(std::string_view text, const fs::path& home);
+
+// What a launcher records of a game's program: the folder of the program
+// (`program` absolute, "~/...", or a Windows path on drive C: of `prefix`),
+// in double quotes or not; nothing for anything else.
+std::optional<fs::path> ProgramFolder(std::string_view program, const fs::path& home,
+                                      const std::optional<fs::path>& prefix = std::nullopt);
+// A folder a launcher records (the one a program starts in), in the same
+// forms.
+std::optional<fs::path> RecordedFolder(std::string_view folder, const fs::path& home,
+                                       const std::optional<fs::path>& prefix = std::nullopt);
+// The Wine prefix a path lies in: the folder above its drive_c (or its
+// dosdevices, through which Wine names drive C:).
+std::optional<fs::path> PrefixHolding(const fs::path& path);
+// The value of NAME=value among the words of a shell line (`env NAME=...`,
+// a Steam shortcut's launch options), the words split as a shell does;
+// nothing where it is not, or the line is no shell line.
+std::optional<std::string> ShellAssignment(std::string_view line, std::string_view name);
 
 // A launcher's file, read through the search's budget: nothing once the
 // budget is spent, nor when the same file (by identity) was read before in

@@ -7,10 +7,15 @@
 #include "game/launchers/lutris_files.h"
 #include "platform/path.h"
 
-// Lutris keeps one .yml per game: game: prefix: names its Wine prefix.
-// Games Lutris installed from GOG itself have no prefix there; their prefix
-// is the game's directory in Lutris' database. Lutris' own window updates
-// the .yml but not always the database, so the .yml wins.
+// Lutris keeps one .yml per game: game: prefix: names its Wine prefix,
+// game: exe: its program and game: working_dir: the folder it starts in
+// (the original game keeps its key file beside its program). Games Lutris
+// installed from GOG itself have no prefix there; their prefix is the
+// game's directory in Lutris' database (empty for a game added by hand).
+// Lutris' own window updates the .yml but not always the database, so the
+// .yml wins. A game with no prefix anywhere runs in the prefix Lutris
+// finds by walking up from its program (lutris/util/wine/prefix.py,
+// find_prefix).
 namespace velinfo::launchers {
 
 namespace {
@@ -31,6 +36,24 @@ std::vector<LutrisInstall> Installs(const Home& home)
         {{home.configHome / "lutris/games", home.dataHome / "lutris/games"}, home.dataHome / "lutris/pga.db"},
         {{flatpak / "data/lutris/games", flatpak / "config/lutris/games"}, flatpak / "data/lutris/pga.db"},
     };
+}
+
+// Lutris' is_prefix: a folder with drive_c and user.reg.
+bool IsPrefix(const fs::path& folder)
+{
+    std::error_code error;
+    return fs::is_directory(folder / "drive_c", error) && fs::exists(folder / "user.reg", error);
+}
+
+// Lutris' find_prefix: from the program's folder up to the root, each
+// folder, then its prefix/ and pfx/, the first that is a prefix.
+std::optional<fs::path> FindPrefix(const fs::path& exe)
+{
+    for (fs::path folder = exe.parent_path(); folder.has_relative_path(); folder = folder.parent_path())
+        for (const fs::path& candidate : {folder, folder / "prefix", folder / "pfx"})
+            if (IsPrefix(candidate))
+                return candidate;
+    return std::nullopt;
 }
 
 bool IsGameFile(const fs::path& file)
@@ -84,13 +107,21 @@ bool InstallPlaces(const Home& home, const LutrisInstall& install, Pass pass, co
         configsSeen.insert(config);
         const LutrisGame* game = gameOf(config);
         // Each file is read once per search, however many names link to it.
-        std::optional<fs::path> prefix;
+        LutrisGameFile recorded;
         if (const std::optional<std::string> yml = ReadLauncherFile(home, file, kMaxGameFile, Format::Yaml))
-            prefix = LutrisPrefix(*yml, home.home);
+            recorded = ReadLutrisGameFile(*yml, home.home);
+        std::optional<fs::path> prefix = recorded.prefix;
         if (!prefix && game)
             prefix = FolderNamed(game->directory, home.home);
+        if (!prefix && recorded.exe)
+            prefix = FindPrefix(*recorded.exe);
         if (prefix && sink({Place::Kind::WinePrefix, *prefix}))
             return true;
+        const std::optional<fs::path> program =
+            recorded.exe ? std::optional<fs::path>(recorded.exe->parent_path()) : std::nullopt;
+        for (const std::optional<fs::path>& folder : {program, recorded.workingDir})
+            if (folder && sink({Place::Kind::GameFolder, *folder}))
+                return true;
     }
     // Games the database knows whose .yml is gone.
     for (const LutrisGame& game : rows) {

@@ -13,9 +13,12 @@ namespace velinfo::launchers {
 
 namespace {
 
-// Lutris' game files nest three or four levels. A file nested much deeper
-// is none of them, and the parser would build its whole tree first.
+// Lutris' game files nest three or four levels, Bottles' five. A file nested
+// much deeper is none of them, and the parser would build its whole tree
+// first.
 constexpr int kMaxYamlDepth = 32;
+
+}  // namespace
 
 // Whether `yml` nests at most kMaxYamlDepth levels: flow collections ([ and
 // {, outside quotes, which end with their line here), and block ones (each
@@ -56,21 +59,25 @@ bool ShallowYaml(const std::string& yml)
     return true;
 }
 
-}  // namespace
-
-std::optional<std::filesystem::path> LutrisPrefix(const std::string& yml, const std::filesystem::path& home)
+LutrisGameFile ReadLutrisGameFile(const std::string& yml, const std::filesystem::path& home)
 {
     if (!ShallowYaml(yml))
-        return std::nullopt;
+        return {};
     // yaml-cpp reports a malformed file by throwing; here that only means
-    // the file names no prefix. Nothing it throws goes further.
+    // the file records nothing. Nothing it throws goes further.
     try {
-        const YAML::Node prefix = YAML::Load(yml)["game"]["prefix"];
-        if (!prefix || !prefix.IsScalar())
-            return std::nullopt;
-        return FolderNamed(prefix.Scalar(), home);
+        const YAML::Node game = YAML::Load(yml)["game"];
+        const auto path = [&game, &home](const char* key) -> std::optional<std::filesystem::path> {
+            const YAML::Node value = game[key];
+            if (!value || !value.IsScalar())
+                return std::nullopt;
+            return FolderNamed(value.Scalar(), home);
+        };
+        if (!game || !game.IsMap())
+            return {};
+        return {path("prefix"), path("exe"), path("working_dir")};
     } catch (...) {
-        return std::nullopt;
+        return {};
     }
 }
 

@@ -10,9 +10,16 @@
 // Lutris' own files, as plain functions over their bytes.
 namespace velinfo::launchers {
 
-// The prefix a game's .yml names under game: prefix:, "~/" turned into
-// `home`; nothing for a file that is malformed or names no absolute folder.
-std::optional<std::filesystem::path> LutrisPrefix(const std::string& yml, const std::filesystem::path& home);
+// What a game's .yml records under game: (Lutris' own keys): its prefix,
+// its program (exe) and the folder it starts in (working_dir), each "~/"
+// turned into `home`; what is missing, not text, or not an absolute path is
+// left empty, and a malformed file records nothing.
+struct LutrisGameFile {
+    std::optional<std::filesystem::path> prefix;
+    std::optional<std::filesystem::path> exe;
+    std::optional<std::filesystem::path> workingDir;
+};
+LutrisGameFile ReadLutrisGameFile(const std::string& yml, const std::filesystem::path& home);
 
 // A game of Lutris' database (pga.db) that runs under Wine.
 struct LutrisGame {

@@ -14,7 +14,11 @@
 // Only two kinds can hold this game: the Enhanced Edition's own, and the
 // prefixes of games the player added to Steam ("non-Steam games", their app
 // ids with the high bit set). All other prefixes belong to other games and
-// are never read.
+// are never read. A non-Steam game's shortcut also records its program
+// (Exe, the original game keeps its key file beside it), the folder it
+// starts in (StartDir), and may name a prefix of its own in its launch
+// options (STEAM_COMPAT_DATA_PATH, as tools that install other launchers
+// into Steam do); those are places too.
 namespace velinfo::launchers {
 
 namespace {
@@ -73,11 +77,15 @@ SteamInstall FindSteam(const Home& folders)
     for (const fs::path& root : roots) {
         if (steam.libraries.size() < kMaxLibraries)
             AddOnce(steam.libraries, seenLibraries, root);
-        const std::optional<std::string> vdf =
-            ReadLauncherFile(folders, root / "steamapps/libraryfolders.vdf", kMaxLibraryFoldersFile);
-        for (const std::string& library : vdf ? SteamLibraryPaths(*vdf) : std::vector<std::string>())
-            if (steam.libraries.size() < kMaxLibraries)
-                AddOnce(steam.libraries, seenLibraries, library);
+        // Current clients keep the list in config/; steamapps/ holds the
+        // older copy, missing or stale on newer installs: both, each
+        // library once.
+        for (const char* list : {"config/libraryfolders.vdf", "steamapps/libraryfolders.vdf"}) {
+            const std::optional<std::string> vdf = ReadLauncherFile(folders, root / list, kMaxLibraryFoldersFile);
+            for (const std::string& library : vdf ? SteamLibraryPaths(*vdf) : std::vector<std::string>())
+                if (steam.libraries.size() < kMaxLibraries)
+                    AddOnce(steam.libraries, seenLibraries, library);
+        }
         // The roots are often links to one another: each user once.
         for (const fs::path& user : ListSubfolders(folders, root / "userdata"))
             AddOnce(users, seenUsers, user);
@@ -107,7 +115,8 @@ SteamInstall& Steam(const Home& home)
 
 bool ShortcutNamesGame(const SteamShortcut& shortcut)
 {
-    return NamesGame(shortcut.name) || NamesGame(shortcut.exe) || NamesGame(shortcut.startDir);
+    return NamesGame(shortcut.name) || NamesGame(shortcut.exe) || NamesGame(shortcut.startDir) ||
+           NamesGame(shortcut.launchOptions);
 }
 
 // The prefix of app `id` in every library that has one; each app once per
@@ -124,6 +133,42 @@ bool PrefixesOfApp(SteamInstall& steam, std::uint32_t id, const PlaceSink& sink)
     return false;
 }
 
+// What a shortcut records of its game, in this order: the program's folder,
+// the folder it starts in, the prefix its launch options name, the prefix
+// the program lies in. A program given as C:\... lies in the shortcut's
+// own prefix: the one its launch options name, else the app's.
+bool RecordedPlaces(const Home& home, SteamInstall& steam, const SteamShortcut& shortcut, const PlaceSink& sink)
+{
+    std::optional<fs::path> prefix;
+    if (const std::optional<std::string> data = ShellAssignment(shortcut.launchOptions, "STEAM_COMPAT_DATA_PATH"))
+        if (const std::optional<fs::path> folder = FolderNamed(*data, home.home))
+            prefix = *folder / "pfx";
+    // Looked for only where a path is on drive C: (most shortcuts name a
+    // Linux program): one look per library.
+    std::optional<fs::path> drivePrefix = prefix;
+    const auto onDriveC = [](const std::string& text) { return text.find(":\\") == 1 || text.find(":\\") == 2; };
+    if (!drivePrefix && (onDriveC(shortcut.exe) || onDriveC(shortcut.startDir)))
+        for (const fs::path& library : steam.libraries) {
+            const fs::path own = library / "steamapps/compatdata" / std::to_string(shortcut.appId) / "pfx";
+            if (IsFolder(own)) {
+                drivePrefix = own;
+                break;
+            }
+        }
+    const std::optional<fs::path> program = ProgramFolder(shortcut.exe, home.home, drivePrefix);
+    const std::optional<fs::path> startDir = RecordedFolder(shortcut.startDir, home.home, drivePrefix);
+    for (const std::optional<fs::path>& folder : {program, startDir})
+        if (folder && sink({Place::Kind::GameFolder, *folder}))
+            return true;
+    if (prefix && sink({Place::Kind::WinePrefix, *prefix}))
+        return true;
+    for (const std::optional<fs::path>& folder : {program, startDir})
+        if (const std::optional<fs::path> holding = folder ? PrefixHolding(*folder) : std::nullopt)
+            if (sink({Place::Kind::WinePrefix, *holding}))
+                return true;
+    return false;
+}
+
 // A non-Steam game's app id, from a compatdata folder name; 0 for others.
 std::uint32_t NonSteamAppId(const std::string& name)
 {
@@ -132,7 +177,14 @@ std::uint32_t NonSteamAppId(const std::string& name)
     return error == std::errc() && end == name.data() + name.size() && id >= kFirstNonSteamAppId ? id : 0;
 }
 
-bool IsNonSteamApp(const fs::path& name) { return NonSteamAppId(name.native()) != 0; }
+bool IsNumber(const std::string& name)
+{
+    return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A leftover prefix of a non-Steam game, or one a tool named with words
+// (compatdata/NonSteamLaunchers): never a Steam game's numbered own.
+bool IsLeftover(const fs::path& name) { return NonSteamAppId(name.native()) != 0 || !IsNumber(name.native()); }
 
 }  // namespace
 
@@ -144,20 +196,25 @@ bool SteamPlaces(const Home& home, Pass pass, const PlaceSink& sink)
     std::set<std::uint32_t> listed;
     for (const SteamShortcut& shortcut : steam.shortcuts) {
         listed.insert(shortcut.appId);
-        if (shortcut.appId >= kFirstNonSteamAppId && InPass(pass, ShortcutNamesGame(shortcut)) &&
-            PrefixesOfApp(steam, shortcut.appId, sink))
+        if (shortcut.appId < kFirstNonSteamAppId || !InPass(pass, ShortcutNamesGame(shortcut)))
+            continue;
+        if (RecordedPlaces(home, steam, shortcut, sink) || PrefixesOfApp(steam, shortcut.appId, sink))
             return true;
     }
-    if (pass == Pass::NamedForTheGame)
-        return false;
     // Prefixes of non-Steam games that Steam's list no longer names, as
-    // after a shortcut was removed or its file was lost.
-    for (const fs::path& library : steam.libraries)
-        for (const fs::path& app : ListFolder(home, library / "steamapps/compatdata", IsNonSteamApp)) {
+    // after a shortcut was removed or its file was lost, and those a tool
+    // named in words; a word name that names the game comes in the first
+    // pass.
+    for (const fs::path& library : steam.libraries) {
+        const auto wanted = [pass](const fs::path& name) {
+            return IsLeftover(name) && InPass(pass, !IsNumber(name.native()) && NamesGame(name.native()));
+        };
+        for (const fs::path& app : ListFolder(home, library / "steamapps/compatdata", wanted)) {
             const std::uint32_t id = NonSteamAppId(app.filename().native());
-            if (!listed.count(id) && IsFolder(app / "pfx") && sink({Place::Kind::WinePrefix, app / "pfx"}))
+            if ((id == 0 || !listed.count(id)) && IsFolder(app / "pfx") && sink({Place::Kind::WinePrefix, app / "pfx"}))
                 return true;
         }
+    }
     return false;
 }
 

@@ -205,6 +205,8 @@ std::vector<SteamShortcut> SteamShortcuts(std::string_view vdf, std::size_t maxS
                     current.exe = text;
                 else if (EqualsNoCase(name, "StartDir"))
                     current.startDir = text;
+                else if (EqualsNoCase(name, "LaunchOptions"))
+                    current.launchOptions = text;
             }
             break;
         case kInt32:

@@ -8,7 +8,8 @@
 // Steam's own files, as plain functions over their bytes.
 namespace velinfo::launchers {
 
-// The libraries listed in steamapps/libraryfolders.vdf (Valve's text
+// The libraries listed in libraryfolders.vdf (config/ in current clients,
+// steamapps/ in older ones) (Valve's text
 // KeyValues: quoted keys and values, braces for nesting). Only the
 // numbered entries are libraries: "<n>" { "path" "..." } today, "<n>"
 // "..." in older files. Absolute paths only.
@@ -18,8 +19,9 @@ std::vector<std::string> SteamLibraryPaths(std::string_view vdf);
 struct SteamShortcut {
     std::uint32_t appId = 0;
     std::string name;
-    std::string exe;
-    std::string startDir;
+    std::string exe;          // the program, often in double quotes
+    std::string startDir;     // the folder it starts in, likewise
+    std::string launchOptions;  // a shell line: may name the prefix
 };
 
 // The entries of a shortcuts.vdf (Valve's binary KeyValues), at most

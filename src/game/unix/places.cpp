@@ -20,6 +20,7 @@ constexpr Launcher kLaunchers[] = {
     PlayOnLinuxPlaces,
     HeroicPlaces,       // GOG install folders, then prefixes; native, then Flatpak
     CrossOverPlaces,
+    WinePlaces,         // plain Wine's menu entries, then winetricks' prefixes
 };
 
 // An XDG base folder: the variable when it holds an absolute path, else
