@@ -1,9 +1,11 @@
-// The search against a plain model of the README's "Where velinfo looks",
+// The search against a plain model of where launchers and Wine keep games,
 // on homes made at random: launchers there or not, their records naming
 // the game or not, places named twice, registry entries good, stale,
 // missing or relative, key files good, empty, keyless or missing, and odd
-// names. The model has no caps and no speed, only the order and the rules.
-// On a difference the test prints the smallest home that still shows it.
+// names. Each launcher's rule in the model comes from that launcher's own
+// code (cited where it is written down), not from velinfo's README. The
+// model has no caps and no clock, only the order and the rules. On a
+// difference the test prints the smallest home that still shows it.
 //
 // VELINFO_MODEL_HOMES sets how many homes (scripts/test runs the default,
 // scripts/fuzz many more); VELINFO_MODEL_SEED the first seed.
@@ -64,7 +66,27 @@ enum class From {
     HeroicConfig,    // GamesConfig/<name>.json naming a prefix
     HeroicTitled,    // Heroic's own prefix folder named by title
     CrossOver,
+    // What launchers record of the game's program (appended, so that the
+    // seeds of the kinds above keep their homes).
+    ShortcutProgram,   // a non-Steam shortcut's Exe, beside the key file
+    ShortcutCompat,    // a shortcut whose launch options name its prefix
+    SteamWordLeftover, // compatdata/<words>/pfx that no shortcut names
+    LutrisProgram,     // a .yml with game: exe: only, beside the key file
+    LutrisDerived,     // a .yml with game: exe: inside a prefix, no prefix:
+    BottleElsewhere,   // a bottle made in another folder (placeholder.yml)
+    BottleProgram,     // a program added to a bottle, from a Linux folder
+    WineMenu,          // Wine's menu entry for a prefix of its own
+    WineMenuPath,      // Wine's menu entry whose Path holds the key file
+    Winetricks,
+    Last = Winetricks,
 };
+
+// Kinds whose place is a game folder (the key file in it), not a prefix.
+bool IsGameFolder(From from)
+{
+    return from == From::HeroicInstall || from == From::ShortcutProgram || from == From::LutrisProgram ||
+           from == From::BottleProgram || from == From::WineMenuPath;
+}
 
 // One thing in the home. Items that name a prefix either own a folder of
 // their own, or name another item's (`alias`): a place named twice.
@@ -75,6 +97,10 @@ struct Item {
     int alias = -1;  // index of the item whose folder this one names
     Prefix prefix;
     Key key = Key::None;  // game folders and user folders
+    // Steam's own game: in a library listed in config/ (1) or steamapps/
+    // (2) instead of Steam's folder (0); a bottle: in the folder of the
+    // Bottles Directory setting.
+    int elsewhere = 0;
 };
 
 struct HomePlan {
@@ -105,10 +131,16 @@ std::string FolderOf(const HomePlan& plan, std::size_t index)
     switch (item.from) {
     case From::DefaultPrefix: return ".wine";
     case From::UserFolder: return kUserFolders[item.name == "flatpak"];
-    case From::SteamGame: return ".local/share/Steam/steamapps/compatdata/704450/pfx";
+    case From::SteamGame:
+        return std::string(item.elsewhere ? "SteamLibrary" + std::to_string(item.elsewhere) : ".local/share/Steam") +
+               "/steamapps/compatdata/704450/pfx";
+    case From::ShortcutCompat:
+    case From::SteamWordLeftover: return ".local/share/Steam/steamapps/compatdata/" + item.name + "/pfx";
     case From::SteamShortcut:
     case From::SteamLeftover: return ".local/share/Steam/steamapps/compatdata/" + std::to_string(item.appId) + "/pfx";
-    case From::Bottle: return ".local/share/bottles/bottles/" + item.name;
+    case From::Bottle: return (item.elsewhere ? "Lahve/" : ".local/share/bottles/bottles/") + item.name;
+    case From::WineMenu: return ".wine-" + n;
+    case From::Winetricks: return ".local/share/wineprefixes/" + item.name;
     case From::PlayOnLinux: return ".PlayOnLinux/wineprefix/" + item.name;
     case From::HeroicTitled: return "Games/Heroic/Prefixes/" + item.name;
     case From::CrossOver: return ".cxoffice/" + item.name;
@@ -188,17 +220,18 @@ struct Model {
     bool Exists(std::size_t owner) const
     {
         const From from = plan.items[owner].from;
-        return from != From::UserFolder && from != From::HeroicInstall;
+        return from != From::UserFolder && !IsGameFolder(from);
     }
 
     // The launchers' places, in their order, for one pass.
     std::vector<std::size_t> Places(bool named) const
     {
         std::vector<std::size_t> order;
-        const auto take = [&](From from, auto&& isNamed, auto&& key) {
+        const auto take = [&](std::initializer_list<From> froms, auto&& isNamed, auto&& key) {
             std::vector<std::size_t> these;
             for (std::size_t i = 0; i < plan.items.size(); ++i)
-                if (plan.items[i].from == from && isNamed(plan.items[i]) == named)
+                if (std::find(froms.begin(), froms.end(), plan.items[i].from) != froms.end() &&
+                    isNamed(plan.items[i]) == named)
                     these.push_back(i);
             std::stable_sort(these.begin(), these.end(),
                              [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
@@ -215,26 +248,50 @@ struct Model {
         };
         const auto asListed = [](std::size_t i) { return i; };
         const auto always = [](const Item&) { return true; };
-        const auto never = [](const Item&) { return false; };
         const auto byItsName = [](const Item& item) { return NamesGame(item.name); };
-        // Steam: the game's own prefix, the shortcuts as listed, then
-        // prefixes no shortcut lists, by folder name.
-        take(From::SteamGame, always, asListed);
-        take(From::SteamShortcut, byItsName, asListed);
-        take(From::SteamLeftover, never, [&](std::size_t i) { return std::to_string(plan.items[i].appId); });
-        // Lutris: its files by name, then the database's rows as stored.
-        take(From::LutrisFile, byItsName, byFile(".yml"));
-        take(From::LutrisDatabase, byItsName, asListed);
-        take(From::Bottle, byItsName, byName);
-        take(From::PlayOnLinux, byItsName, byName);
+        // Steam: the game's own prefix, in Steam's folder, then in the
+        // libraries its lists name; the shortcuts as listed (each shortcut's
+        // Exe, StartDir and launch options' prefix, then the app's prefix:
+        // Steam's shortcuts.vdf keys, and Proton's STEAM_COMPAT_DATA_PATH);
+        // then prefixes no shortcut lists, by folder name: numbered ones
+        // only in the second pass, those named in words by their name.
+        take({From::SteamGame}, always, [&](std::size_t i) { return plan.items[i].elsewhere; });
+        take({From::SteamShortcut, From::ShortcutProgram, From::ShortcutCompat}, byItsName, asListed);
+        take({From::SteamLeftover, From::SteamWordLeftover},
+             [](const Item& item) { return item.from == From::SteamWordLeftover && NamesGame(item.name); },
+             [&](std::size_t i) {
+                 const Item& item = plan.items[i];
+                 return item.from == From::SteamLeftover ? std::to_string(item.appId) : item.name;
+             });
+        // Lutris: its files by name (each its prefix, else the one Lutris
+        // finds from the program, lutris/util/wine/prefix.py find_prefix;
+        // then the program's folder), then the database's rows as stored.
+        take({From::LutrisFile, From::LutrisProgram, From::LutrisDerived}, byItsName, byFile(".yml"));
+        take({From::LutrisDatabase}, byItsName, asListed);
+        // Bottles (bottles/backend/managers/manager.py): the folder the
+        // Bottles Directory setting names, then the usual one; in each,
+        // bottles named for the game by their folder first; a bottle made
+        // elsewhere where its placeholder points; its added programs after it.
+        take({From::Bottle, From::BottleElsewhere, From::BottleProgram}, byItsName, [&](std::size_t i) {
+            const Item& item = plan.items[i];
+            return std::to_string(!item.elsewhere) + std::to_string(!NamesGame(item.name)) + item.name;
+        });
+        take({From::PlayOnLinux}, byItsName, byName);
         // Heroic: GOG's install folders and the game's own configs name the
         // game; other games' configs by file name; then its title folders.
-        take(From::HeroicInstall, always, asListed);
-        take(From::HeroicConfig, [](const Item& item) { return IsGogId(item.name); }, gogOrder);
-        take(From::HeroicTitled, byItsName, byName);
-        take(From::CrossOver, byItsName, byName);
+        take({From::HeroicInstall}, always, asListed);
+        take({From::HeroicConfig}, [](const Item& item) { return IsGogId(item.name); }, gogOrder);
+        take({From::HeroicTitled}, byItsName, byName);
+        take({From::CrossOver}, byItsName, byName);
+        // Plain Wine: its menu builder's entries by file name
+        // (programs/winemenubuilder/winemenubuilder.c, write_desktop_entry),
+        // then winetricks' prefixes by name.
+        take({From::WineMenu, From::WineMenuPath}, byItsName, [&](std::size_t i) { return MenuFile(i); });
+        take({From::Winetricks}, byItsName, byName);
         return order;
     }
+
+    std::string MenuFile(std::size_t i) const { return plan.items[i].name + "-" + std::to_string(i) + ".desktop"; }
 
     static bool IsGogId(const std::string& name) { return name == "1207658890" || name == "1097893768"; }
 
@@ -260,7 +317,7 @@ struct Model {
         // 5: the launchers, the places named for the game first.
         for (const bool named : {true, false})
             for (const std::size_t i : Places(named)) {
-                if (plan.items[i].from == From::HeroicInstall) {
+                if (IsGameFolder(plan.items[i].from)) {
                     if (looked.insert(FolderOf(plan, i)).second && plan.items[i].key == Key::Good)
                         return FolderOf(plan, i);
                     continue;
@@ -326,18 +383,31 @@ void WritePrefix(const TempDir& dir, const std::string& folder, const Prefix& pr
     WriteKey(dir, user + "/Neverwinter Nights", prefix.userKey, true);
 }
 
-std::string ShortcutsFile(const HomePlan& plan)
+// Steam's shortcuts.vdf as Steam writes it: Exe and StartDir in quotes.
+std::string ShortcutsFile(const HomePlan& plan, const std::string& home)
 {
+    const auto text = [](const char* key, const std::string& value) {
+        return "\x01" + std::string(key) + std::string(1, '\0') + value + std::string(1, '\0');
+    };
     std::string vdf("\0shortcuts\0", 11);
     int n = 0;
-    for (const Item& item : plan.items) {
-        if (item.from != From::SteamShortcut)
+    for (std::size_t index = 0; index < plan.items.size(); ++index) {
+        const Item& item = plan.items[index];
+        if (item.from != From::SteamShortcut && item.from != From::ShortcutProgram && item.from != From::ShortcutCompat)
             continue;
         vdf += std::string(1, '\0') + std::to_string(n++) + std::string("\0\x02" "appid\0", 8);
         for (int i = 0; i < 4; ++i)
             vdf += static_cast<char>(item.appId >> (8 * i) & 0xFF);
-        vdf += std::string("\x01" "AppName\0", 9) + item.name + std::string(1, '\0');
-        vdf += std::string("\x01" "Exe\0", 5) + "\"C:\\Games\\game.exe\"" + std::string(1, '\0');
+        vdf += text("AppName", item.name);
+        // A launcher's shortcut names its prefix only in its launch options.
+        const std::string program = item.from == From::ShortcutProgram  ? home + "/" + FolderOf(plan, index) + "/nwmain.exe"
+                                    : item.from == From::ShortcutCompat ? "/usr/games/launcher"
+                                                                        : "C:\\Games\\game.exe";
+        vdf += text("Exe", "\"" + program + "\"");
+        vdf += text("StartDir", "\"\"");
+        if (item.from == From::ShortcutCompat)
+            vdf += text("LaunchOptions", "STEAM_COMPAT_DATA_PATH=\"" + home + "/.local/share/Steam/steamapps/compatdata/" +
+                                             item.name + "/\" %command%");
         vdf += "\x08";
     }
     return vdf + "\x08\x08";
@@ -363,7 +433,7 @@ void MakeHome(const TempDir& dir, const HomePlan& plan)
         const Item& item = plan.items[i];
         const std::string folder = FolderOf(plan, i);
         if (item.alias < 0) {
-            if (item.from == From::UserFolder || item.from == From::HeroicInstall) {
+            if (item.from == From::UserFolder || IsGameFolder(item.from)) {
                 fs::create_directories(dir.path() / folder);
                 WriteKey(dir, folder, item.key, item.from == From::UserFolder);
             } else {
@@ -376,6 +446,48 @@ void MakeHome(const TempDir& dir, const HomePlan& plan)
                       "game:\n  exe: drive_c/game.exe\n  prefix: " + home + "/" + folder + "\nwine:\n  version: x\n");
             break;
         case From::LutrisDatabase: lutrisRows = true; break;
+        case From::LutrisProgram:
+            dir.Write(".config/lutris/games/" + item.name + ".yml",
+                      "game:\n  exe: " + home + "/" + folder + "/nwmain.exe\nrunner: wine\n");
+            break;
+        case From::LutrisDerived:
+            // Lutris' is_prefix: drive_c and user.reg.
+            dir.Write(folder + "/user.reg", "WINE REGISTRY Version 2\n");
+            dir.Write(".config/lutris/games/" + item.name + ".yml",
+                      "game:\n  exe: " + home + "/" + folder + "/drive_c/Games/game.exe\nrunner: wine\n");
+            break;
+        case From::SteamGame:
+            if (item.elsewhere) {
+                // The list that names the library, and the other, stale one.
+                const std::string vdf = "\"libraryfolders\"\n{\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + home +
+                                        "/SteamLibrary" + std::to_string(item.elsewhere) + "\"\n\t}\n}\n";
+                const std::string stale = "\"libraryfolders\"\n{\n}\n";
+                dir.Write(".local/share/Steam/config/libraryfolders.vdf", item.elsewhere == 1 ? vdf : stale);
+                dir.Write(".local/share/Steam/steamapps/libraryfolders.vdf", item.elsewhere == 2 ? vdf : stale);
+            }
+            break;
+        case From::Bottle:
+            if (item.elsewhere)
+                dir.Write(".local/share/bottles/data.yml", "custom_bottles_path: " + home + "/Lahve\n");
+            break;
+        case From::BottleElsewhere:
+            dir.Write(".local/share/bottles/bottles/" + item.name + "/placeholder.yml", "Path: " + home + "/" + folder + "\n");
+            break;
+        case From::BottleProgram:
+            dir.Write(".local/share/bottles/bottles/" + item.name + "/bottle.yml",
+                      "Name: " + JsonText(item.name) + "\nExternal_Programs:\n  6f1c0e3a:\n    executable: nwmain.exe\n"
+                      "    name: " + JsonText(item.name) + "\n    path: " + JsonText(home + "/" + folder + "/nwmain.exe") +
+                      "\n    folder: " + JsonText(home + "/" + folder) + "\n");
+            break;
+        case From::WineMenu:
+            dir.Write(".local/share/applications/wine/Programs/" + item.name + "-" + std::to_string(i) + ".desktop",
+                      "[Desktop Entry]\nName=" + item.name + "\nExec=env WINEPREFIX=\"" + home + "/" + folder +
+                          "\" wine C:\\\\\\\\users\\\\\\\\Public\\\\\\\\Desktop\\\\\\\\game.lnk\nType=Application\n");
+            break;
+        case From::WineMenuPath:
+            dir.Write(".local/share/applications/wine/Programs/" + item.name + "-" + std::to_string(i) + ".desktop",
+                      "[Desktop Entry]\nName=" + item.name + "\nExec=wine game.exe\nPath=" + home + "/" + folder + "\n");
+            break;
         case From::HeroicInstall:
             installed += std::string(installed.empty() ? "" : ", ") + "{\"appName\": \"" + item.name +
                          "\", \"install_path\": " + JsonText(home + "/" + folder) + "}";
@@ -398,8 +510,10 @@ void MakeHome(const TempDir& dir, const HomePlan& plan)
         fs::create_directory_symlink(dir.path() / ".config/heroic",
                                      dir.path() / ".var/app/com.heroicgameslauncher.hgl/config/heroic");
     }
-    if (std::any_of(plan.items.begin(), plan.items.end(), [](const Item& i) { return i.from == From::SteamShortcut; }))
-        dir.Write(".local/share/Steam/userdata/1/config/shortcuts.vdf", ShortcutsFile(plan));
+    if (std::any_of(plan.items.begin(), plan.items.end(), [](const Item& i) {
+            return i.from == From::SteamShortcut || i.from == From::ShortcutProgram || i.from == From::ShortcutCompat;
+        }))
+        dir.Write(".local/share/Steam/userdata/1/config/shortcuts.vdf", ShortcutsFile(plan, home));
     if (!installed.empty())
         dir.Write(".config/heroic/gog_store/installed.json", "{\"installed\": [" + installed + "]}");
     if (lutrisRows) {
@@ -445,7 +559,7 @@ public:
         bool defaultPrefix = false, native = false, flatpak = false, steamGame = false;
         for (int n = 0; n < count; ++n) {
             Item item;
-            item.from = static_cast<From>(Pick(0, static_cast<int>(From::CrossOver)));
+            item.from = static_cast<From>(Pick(0, static_cast<int>(From::Last)));
             item.prefix = RandomPrefix();
             item.key = RandomKey(true);
             switch (item.from) {
@@ -463,18 +577,39 @@ public:
             case From::SteamGame:
                 if (std::exchange(steamGame, true))
                     continue;
+                item.elsewhere = Chance(2) ? 0 : Pick(1, 2);
                 break;
             case From::SteamShortcut:
+            case From::ShortcutProgram:
+            case From::ShortcutCompat:
             case From::SteamLeftover: item.appId = nextApp += static_cast<std::uint32_t>(Pick(1, 999)); [[fallthrough]];
             default: item.name = Name(); break;
             }
+            if (item.from == From::Bottle)
+                item.elsewhere = Chance(4);
             if (item.from == From::HeroicInstall)
                 item.name = Chance(2) ? "1207658890" : "1097893768";
             if (item.from == From::HeroicConfig)
                 item.name = Chance(3) ? (Chance(2) ? "1207658890" : "1097893768") : Utf8(item.name);
-            // File names are unique in their folder.
-            if (!item.name.empty() && item.from != From::LutrisDatabase && item.from != From::HeroicInstall &&
-                item.from != From::SteamShortcut && !names.insert(std::to_string(int(item.from)) + item.name).second)
+            // File names are unique in their folder: kinds that share a folder
+            // share their names.
+            const auto folderGroup = [](const Item& i) -> std::string {
+                switch (i.from) {
+                case From::ShortcutCompat:
+                case From::SteamWordLeftover: return "compatdata";
+                case From::LutrisFile:
+                case From::LutrisProgram:
+                case From::LutrisDerived: return "lutris";
+                case From::Bottle: return i.elsewhere ? "custom bottles" : "bottles";
+                case From::BottleElsewhere:
+                case From::BottleProgram: return "bottles";
+                default: return std::to_string(int(i.from));
+                }
+            };
+            const bool listed = item.from == From::LutrisDatabase || item.from == From::HeroicInstall ||
+                                item.from == From::SteamShortcut || item.from == From::ShortcutProgram ||
+                                item.from == From::WineMenu || item.from == From::WineMenuPath;
+            if (!item.name.empty() && !listed && !names.insert(folderGroup(item) + "/" + item.name).second)
                 continue;
             // Records that name a folder may name another item's.
             const bool names_a_folder = item.from == From::LutrisFile || item.from == From::LutrisDatabase ||
@@ -533,10 +668,12 @@ private:
 
 std::string Describe(const HomePlan& plan)
 {
-    static const char* const from[] = {"default prefix", "user folder", "Steam's game", "Steam shortcut",
-                                       "Steam leftover", "Lutris file", "Lutris row",  "bottle",
-                                       "PlayOnLinux",    "Heroic install", "Heroic config", "Heroic title",
-                                       "CrossOver"};
+    static const char* const from[] = {"default prefix",  "user folder",     "Steam's game",     "Steam shortcut",
+                                       "Steam leftover",  "Lutris file",     "Lutris row",       "bottle",
+                                       "PlayOnLinux",     "Heroic install",  "Heroic config",    "Heroic title",
+                                       "CrossOver",       "shortcut's Exe",  "shortcut's prefix", "compatdata in words",
+                                       "Lutris exe",      "Lutris exe in a prefix", "bottle elsewhere", "bottle's program",
+                                       "Wine menu entry", "Wine menu Path",  "winetricks"};
     static const char* const key[] = {"none", "good", "empty", "no key line", "settings only"};
     static const char* const entry[] = {"none", "C:\\NWN", "C:\\Gone", "NWN (relative)"};
     std::ostringstream out;
@@ -552,8 +689,10 @@ std::string Describe(const HomePlan& plan)
         out << " at '" << FolderOf(plan, i) << "'";
         if (item.alias >= 0)
             out << " (names item " << item.alias << "'s folder)";
-        else if (item.from == From::UserFolder || item.from == From::HeroicInstall)
+        else if (item.from == From::UserFolder || IsGameFolder(item.from))
             out << ": key " << key[int(item.key)];
+        if (item.elsewhere)
+            out << " (elsewhere: " << item.elsewhere << ")";
         else
             out << ": entry " << entry[int(item.prefix.entry)] << " key " << key[int(item.prefix.folderKey)]
                 << ", user folder " << item.prefix.users << "/" << item.prefix.user << "/" << item.prefix.documents
