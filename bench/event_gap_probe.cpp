@@ -1,7 +1,8 @@
 // The real program, refreshed while a 2 ms timer runs: prints the longest
-// gap (ms) between two handled timer events during the address lookup, for
-// a normal reply on loopback and for one whose service stalls for 2 s, and
-// during a server check whose server never answers (its three tries).
+// gap (ms) between two handled timer events during each address lookup,
+// for a normal reply on loopback and for one whose service stalls for 2 s,
+// and during each server check whose server never answers (its three
+// tries): one line per kind, one figure per lookup or check.
 // Usage: event_gap_probe RUNS
 #include <chrono>
 #include <cstdio>
@@ -13,11 +14,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <string>
+
 #include <wx/modalhook.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include "app/VelInfoApp.h"
 #include "frame/VelInfoFrame.h"
+#include "frame/texts.h"
 #include "support/test_service.h"
 
 namespace {
@@ -93,35 +98,41 @@ private:
         return std::chrono::duration<double, std::milli>(m_longest).count();
     }
 
-    double Longest(const Behaviour& behaviour)
+    std::string Longest(const Behaviour& behaviour)
     {
-        double worst = 0;
+        std::string gaps;
         for (int run = 0; run < m_runs; ++run) {
             TestService service(behaviour, VELINFO_BENCH_GAP_PORT);
-            worst = std::max(worst, LongestDuring(ID_REFRESH));
+            gaps += " " + std::to_string(LongestDuring(ID_REFRESH));
         }
-        return worst;
+        return gaps;
     }
 
-    double LongestCheck()
+    std::string LongestChecks()
     {
         AnswerEveryBox answer;
         answer.Register();
         SilentServer server(VELINFO_BENCH_GAME_PORT);
-        double worst = 0;
+        std::string gaps;
         for (int run = 0; run < std::min(m_runs, 3); ++run)
-            worst = std::max(worst, LongestDuring(ID_CHECK_SERVER));
+            gaps += " " + std::to_string(LongestDuring(ID_CHECK_SERVER));
         answer.Unregister();
-        return worst;
+        return gaps;
     }
 
     void Measure()
     {
+        // A refresh asked for while the search runs would wait for it.
+        for (wxWindow* child : GetTopWindow()->GetChildren())
+            if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && field->GetValue() == velinfo::text::kSearching) {
+                m_start.StartOnce(100);
+                return;
+            }
         m_tick.Start(2);
-        const double normal = Longest(Behaviour{kReply});
-        const double stalled = Longest(Behaviour{"", 2000, kReply});
-        const double check = LongestCheck();
-        std::printf("%.2f %.2f %.2f\n", normal, stalled, check);
+        const std::string normal = Longest(Behaviour{kReply});
+        const std::string stalled = Longest(Behaviour{"", 2000, kReply});
+        const std::string check = LongestChecks();
+        std::printf("normal%s\nstalled%s\ncheck%s\n", normal.c_str(), stalled.c_str(), check.c_str());
         std::fflush(stdout);
         std::_Exit(0);
     }

@@ -1,6 +1,9 @@
 // The search alone, in the home $HOME points at: prints the median
 // milliseconds of RUNS searches, and the bytes the first one read from
 // files (the process's read count before and after, from /proc/self/io).
+// With VELINFO_BENCH_EXPECT_GAME=1 it ends with status 3 when the search
+// finds nothing, with =0 when it finds something: a figure is printed only
+// for a search that found what the home holds.
 // Usage: search_probe RUNS
 #include <algorithm>
 #include <chrono>
@@ -39,7 +42,7 @@ int main(int argc, char** argv)
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (run == 0)
             bytes = BytesRead() - before;
-        if (run == 0 && std::getenv("VELINFO_BENCH_EXPECT_GAME") && !found)
+        if (const char* expect = std::getenv("VELINFO_BENCH_EXPECT_GAME"); expect && found != (expect[0] == '1'))
             return 3;
     }
     std::sort(ms.begin(), ms.end());

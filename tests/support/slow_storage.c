@@ -2,10 +2,13 @@
  * delays every look-up of a path that contains $VELINFO_SLOW_PATH by
  * $VELINFO_SLOW_MS milliseconds before passing it on, as a network share or
  * a cold spinning disk does; with a negative delay the look-up never
- * returns, as on a share whose server has gone. Everything else passes
- * straight through. */
+ * returns, as on a share whose server has gone. With $VELINFO_SLOW_ONCE
+ * set, only the first such look-up waits, as a share that takes its time
+ * to wake and then answers at once. Everything else passes straight
+ * through. */
 #define _GNU_SOURCE
 #include <dirent.h>
+#include <stdatomic.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -20,6 +23,9 @@ static void Wait(const char* path)
     const char* marker = getenv("VELINFO_SLOW_PATH");
     const char* ms = getenv("VELINFO_SLOW_MS");
     if (!path || !marker || !*marker || !ms || !strstr(path, marker))
+        return;
+    static atomic_int waited;
+    if (getenv("VELINFO_SLOW_ONCE") && atomic_exchange(&waited, 1))
         return;
     const long delay = strtol(ms, NULL, 10);
     if (delay < 0)

@@ -70,6 +70,24 @@ BOOL CALLBACK Describe(HWND child, LPARAM)
     return TRUE;
 }
 
+BOOL CALLBACK FindButton(HWND child, LPARAM found)
+{
+    wchar_t cls[64] = {};
+    GetClassNameW(child, cls, 64);
+    if (lstrcmpiW(cls, L"Button") == 0 && (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool HasVisibleButton(HWND box)
+{
+    bool found = false;
+    EnumChildWindows(box, FindButton, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 int Message()
 {
     HWND box = nullptr;
@@ -82,10 +100,17 @@ int Message()
         std::puts("no message box");
         return 1;
     }
-    Sleep(300);  // let it finish drawing its controls
+    // A box just created may not have shown its controls yet: wait for its
+    // button, then let it finish drawing the rest.
+    for (int i = 0; i < 100 && !HasVisibleButton(box); ++i)
+        Sleep(50);
+    Sleep(300);
     EnumChildWindows(box, Describe, 0);
     std::fflush(stdout);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
+    // Gone before the next probe looks, which must not find this one.
+    for (int i = 0; i < 100 && IsWindow(box); ++i)
+        Sleep(50);
     return 0;
 }
 
