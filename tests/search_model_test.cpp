@@ -51,7 +51,7 @@ struct Prefix {
     std::string documents = "Documents";
 };
 
-// Where a place comes from: the README's steps and launchers.
+// Where a place comes from: the search's steps and the launchers.
 enum class From {
     DefaultPrefix,
     UserFolder,      // the Enhanced Edition's own user folder (name: which)
@@ -148,7 +148,7 @@ std::string FolderOf(const HomePlan& plan, std::size_t index)
     }
 }
 
-// ---- The model: the README's rules, read as plainly as they are written.
+// ---- The model: the launchers' rules, read as plainly as they are written.
 
 struct Model {
     const HomePlan& plan;
@@ -241,7 +241,7 @@ struct Model {
         const auto byFile = [&](const char* extension) {
             return [this, extension](std::size_t i) { return plan.items[i].name + extension; };
         };
-        // GOG's ids in the README's order: the original game's first.
+        // GOG's ids: the original game's first, then the Enhanced Edition's.
         const auto gogOrder = [&](std::size_t i) {
             return IsGogId(plan.items[i].name) ? std::to_string(plan.items[i].name != "1207658890")
                                                : plan.items[i].name + ".json";
@@ -768,7 +768,7 @@ std::uint32_t FromEnvironment(const char* name, std::uint32_t fallback)
     return value && *value ? static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10)) : fallback;
 }
 
-TEST(SearchModel, RandomHomesFollowTheReadmesRules)
+TEST(SearchModel, RandomHomesFollowTheLaunchersRules)
 {
     const std::uint32_t homes = FromEnvironment("VELINFO_MODEL_HOMES", 400);
     const std::uint32_t first = FromEnvironment("VELINFO_MODEL_SEED", 1);
@@ -779,7 +779,7 @@ TEST(SearchModel, RandomHomesFollowTheReadmesRules)
             continue;
         const HomePlan smallest = Shrink(plan);
         Differs(smallest, &what);
-        ADD_FAILURE() << "seed " << seed << ": the search and the README differ in this home:\n"
+        ADD_FAILURE() << "seed " << seed << ": the search and the model of the launchers differ in this home:\n"
                       << Describe(smallest) << what;
         return;
     }

@@ -1,11 +1,14 @@
-// Any bytes as each launcher's file: Steam's text and binary VDF, Heroic's
-// JSON, Lutris' YAML and database. Whatever they hold, the result is a list
+// Any bytes as each launcher's file: Steam's text and binary VDF and its
+// shortcuts' launch options, Heroic's JSON, Lutris' YAML and database,
+// Bottles' YAML, and as a program's path. Whatever they hold, the result is a list
 // of places (maybe empty), never a crash, a hang or an exception.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "game/launchers/heroic_files.h"
+#include "game/launchers/bottles_files.h"
+#include "game/launchers/launcher.h"
 #include "game/launchers/lutris_files.h"
 #include "game/launchers/steam_files.h"
 
@@ -24,6 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const LutrisGameFile game = ReadLutrisGameFile(bytes, "/home/player");
     for (const auto& path : {game.prefix, game.exe, game.workingDir})
         if (path && !path->is_absolute())
+            std::abort();
+    ReadBottleFile(bytes, 256);
+    YamlText(bytes, "custom_bottles_path");
+    ShellAssignment(bytes, "STEAM_COMPAT_DATA_PATH");
+    for (const auto& folder : {ProgramFolder(bytes, "/home/player", std::filesystem::path("/home/player/.wine")),
+                               RecordedFolder(bytes, "/home/player")})
+        if (folder && !folder->is_absolute())
             std::abort();
     SearchBudget budget;
     LutrisWineGames(bytes, budget);
