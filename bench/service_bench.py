@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Requests per second and the 99th-percentile latency of getip.php under
 nginx with PHP-FPM, at 1, 50 and 200 concurrent connections, beside the
-PHP-free nginx variant measured in the same run as the floor. Each request
-is a new connection, as each velinfo start makes one. wrk does the load;
-every run is bounded in time. Prints one Markdown table.
-Usage: service_bench.py SECONDS_PER_RUN"""
+PHP-free nginx variant measured in the same run as the floor, the two
+alternating run by run. Each request is a new connection, as each velinfo
+start makes one. wrk does the load; every run is bounded in time. Prints
+one Markdown table: medians of the runs, the smallest and largest beside.
+Usage: service_bench.py SECONDS_PER_RUN RUNS"""
 import os
 import re
+import statistics
 import subprocess
 import sys
 import time
@@ -15,6 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "service", "tes
 from servers import Servers, exchange, velinfo_request  # noqa: E402
 
 seconds = int(sys.argv[1]) if len(sys.argv) > 1 else 10
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 UNITS = {"us": 1e-3, "ms": 1.0, "s": 1000.0}
 
 
@@ -40,12 +43,27 @@ def main():
                 sys.exit(f"bench-service: {service} does not answer")
         rows = []
         for connections in (1, 50, 200):
-            php = load(servers.ports["php"], connections)
-            floor = load(servers.ports["nginx_only"], connections)
-            note = "; ".join(e for e in (php[2], floor[2]) if e)
-            rows.append(f"| {connections} | {php[0]:.0f} | {floor[0]:.0f} | {php[0] / floor[0]:.2f}× "
-                        f"| {php[1]:.2f} ms | {floor[1]:.2f} ms | {php[1] / floor[1]:.2f}× |{' ' + note if note else ''}")
-    print(f"{time.strftime('%Y-%m-%d')}, {cores} cores; wrk, {seconds} s a run, a new connection per request.\n")
+            php, floor, notes = [], [], set()
+            for _ in range(runs):
+                for results, service in ((php, "php"), (floor, "nginx_only")):
+                    rps, p99, error = load(servers.ports[service], connections)
+                    results.append((rps, p99))
+                    if error:
+                        notes.add(error)
+
+            def fig(results, column, form):
+                values = [r[column] for r in results]
+                return (form.format(statistics.median(values)) +
+                        f" ({form.format(min(values))}–{form.format(max(values))})")
+
+            rps = statistics.median(r[0] for r in php) / statistics.median(r[0] for r in floor)
+            p99 = statistics.median(r[1] for r in php) / statistics.median(r[1] for r in floor)
+            note = "; ".join(sorted(notes))
+            rows.append(f"| {connections} | {fig(php, 0, '{:.0f}')} | {fig(floor, 0, '{:.0f}')} | {rps:.2f}× "
+                        f"| {fig(php, 1, '{:.2f}')} ms | {fig(floor, 1, '{:.2f}')} ms | {p99:.2f}× |"
+                        f"{' ' + note if note else ''}")
+    print(f"{time.strftime('%Y-%m-%d')}, {cores} cores; wrk, {seconds} s a run, a new connection per request; "
+          f"median (min–max) of {runs} runs each, getip.php and nginx alone alternating.\n")
     print("| connections | getip.php, requests/s | nginx alone, requests/s | ratio "
           "| getip.php, p99 | nginx alone, p99 | ratio |")
     print("|---|---|---|---|---|---|---|")
