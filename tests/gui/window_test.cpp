@@ -162,6 +162,28 @@ TEST(Window, EveryKindOfHomeFillsFolderAndKeyAtStartUp)
                                                        h.path() / ".wine/drive_c/users/hrac/Documents");
          },
          ".wine/drive_c/users/hrac/Documents/Neverwinter Nights", "UANPXTFW"},
+        // What launchers and Wine record of the game's program.
+        {"original game beside the program of a Lutris game added by hand",
+         [&](const TempDir& h) {
+             h.Write(".config/lutris/games/hra-1700000000.yml", "game:\n  exe: ~/Hry/NWN/nwmain.exe\n");
+             h.Write("Hry/NWN/nwncdkey.ini", original);
+         },
+         "Hry/NWN", "BDFHJLNP"},
+        {"original game in a bottle made in another folder",
+         [&](const TempDir& h) {
+             h.Write(".local/share/bottles/bottles/Hra/placeholder.yml", "Path: " + h.path().string() + "/Disk/Hra\n");
+             originalIn(h, "Disk/Hra");
+         },
+         "Disk/Hra/drive_c/NWN", "BDFHJLNP"},
+        {"Enhanced Edition in a prefix of its own that only Wine's menu entry names",
+         [&](const TempDir& h) {
+             h.Write(".local/share/applications/wine/Programs/Beamdog/Neverwinter Nights.desktop",
+                     "[Desktop Entry]\nName=Neverwinter Nights\nExec=env WINEPREFIX=\"" + h.path().string() +
+                         "/.wine-nwn\" wine C:\\\\\\\\users\\\\\\\\Public\\\\\\\\nwn.lnk\nType=Application\n");
+             h.Write(".wine-nwn/system.reg", "WINE REGISTRY Version 2\n");
+             h.Write(".wine-nwn/drive_c/users/hrac/Documents/Neverwinter Nights/cdkey.ini", enhanced);
+         },
+         ".wine-nwn/drive_c/users/hrac/Documents/Neverwinter Nights", "UANPXTFW"},
         // The folder goes through the field and back to the file system
         // byte for byte: the start-up refresh reads its key.
         {"home named in Latin-1", [&](const TempDir& h) { originalIn(h, "Jos\xe9/.wine"); },
