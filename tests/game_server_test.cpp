@@ -51,8 +51,10 @@ std::string Bnxr(int players, int maxPlayers, const std::string& module, std::op
     return reply;
 }
 
-// Each datagram is read whole or not at all; a name is bounded, without
-// control characters, UTF-8 where valid, else Windows-1250.
+// Each field is checked against the datagram's end, and what follows the
+// last one is ignored (server builds add things there); a name is bounded,
+// without control, format or separator characters, UTF-8 where valid,
+// else Windows-1250.
 TEST(GameServer, RepliesParseWholeOrNotAtAll)
 {
     struct Row {
@@ -69,7 +71,10 @@ TEST(GameServer, RepliesParseWholeOrNotAtAll)
         {"cut at 64 characters", Bner(std::string(200, 'x')), std::string(64, 'x')},
         {"truncated", Bner("Velmoran 2").substr(0, 12), std::nullopt},
         {"name past the datagram", Bner("Velmoran 2").substr(0, 9) + "Vel", std::nullopt},
-        {"bytes after the name", Bner("Velmoran 2") + "x", std::nullopt},
+        {"bytes after the name", Bner("Velmoran 2") + "x\x01\x02", "Velmoran 2"},
+        // A right-to-left override and a line separator cannot forge a line.
+        {"format and separator characters dropped", Bner("Velmoran\xe2\x80\xae 2\xe2\x80\xa8Hr\xc3\xa1\xc4\x8di: 64/64\xef\xbb\xbf"),
+         "Velmoran 2Hráči: 64/64"},
         {"wrong magic", "BNEX" + Bner("Velmoran 2").substr(4), std::nullopt},
         {"the magic alone", "BNER", std::nullopt},
         {"nothing", "", std::nullopt},
@@ -94,8 +99,23 @@ TEST(GameServer, RepliesParseWholeOrNotAtAll)
     EXPECT_EQ(noVersion->module.utf8_string(), "Čarovný les");
     EXPECT_TRUE(noVersion->version.empty());
     for (const std::string& bad : {Bnxr(1, 2, "m").substr(0, 15), Bnxr(1, 2, "module").substr(0, 22),
-                                   Bnxr(1, 2, "m", "v"s) + "x", "BNXX" + Bnxr(1, 2, "m").substr(4)})
+                                   "BNXX" + Bnxr(1, 2, "m").substr(4)})
         EXPECT_FALSE(velinfo::ParseInfoReply(bad)) << ::testing::PrintToString(bad);
+    // What follows the module, as different server builds send it: a version
+    // with more after it, a build number, bytes that are no version.
+    struct Tail {
+        std::string datagram;
+        const char* version;
+        bool build;
+    };
+    for (const Tail& tail : {Tail{Bnxr(1, 2, "m", "1.69"s) + "x", "1.69", false}, Tail{Bnxr(1, 2, "m", "8109"s), "8109", true},
+                             Tail{Bnxr(1, 2, "m") + "\x09\x01", "", false}}) {
+        const auto parsed = velinfo::ParseInfoReply(tail.datagram);
+        ASSERT_TRUE(parsed) << ::testing::PrintToString(tail.datagram);
+        EXPECT_EQ(parsed->module, "m");
+        EXPECT_EQ(parsed->version, tail.version);
+        EXPECT_EQ(parsed->versionIsBuild, tail.build);
+    }
 }
 
 // The whole check against the fake server, each way it can answer.
@@ -118,7 +138,13 @@ TEST(GameServer, CheckAgainstAFakeServer)
         {"truncated", Kind::NoAnswer, "", false},
         {"wrong-magic", Kind::NoAnswer, "", false},
         {"name-past-datagram", Kind::NoAnswer, "", false},
-        {"name-after-300-bytes", Kind::NoAnswer, "", false},
+        {"name-after-300-bytes", Kind::Answered, std::string(64, 'y'), false},
+        // As real servers and networks send them: bytes after every field,
+        // the extended reply alone, a port that refuses the first try and
+        // answers the second (a server restarting, a firewall's refusal).
+        {"trailing-bytes", Kind::Answered, "Velmoran 2", true},
+        {"info-only", Kind::Answered, "", true},
+        {"refuses-then-answers", Kind::Answered, "Velmoran 2", true},
         {"long-control-name", Kind::Answered, "Velmoran 2" + std::string(54, 'x'), true},
         {"cp1250-name", Kind::Answered, "Příšerně žluťoučký kůň", true},
         {"utf8-name", Kind::Answered, "Příšerně žluťoučký kůň", true},
@@ -134,7 +160,7 @@ TEST(GameServer, CheckAgainstAFakeServer)
             port = server->port();
         }
         velinfo::GameServerCheckOptions options;
-        options.tryInterval = std::chrono::milliseconds(row.kind == Kind::NoAnswer ? 300 : 1000);
+        options.tryInterval = std::chrono::milliseconds(row.kind == Kind::NoAnswer || row.kind == Kind::Unreachable ? 300 : 1000);
         const auto start = std::chrono::steady_clock::now();
         const GameServerAnswer answer = velinfo::CheckGameServer("127.0.0.1:" + std::to_string(port), options);
         const auto took = std::chrono::steady_clock::now() - start;
@@ -147,10 +173,23 @@ TEST(GameServer, CheckAgainstAFakeServer)
         } else if (row.kind == Kind::Answered) {
             EXPECT_LT(answer.roundTrip.count(), 500);
         }
-        if (row.kind == Kind::NoAnswer) {  // three tries of 300 ms, then done
+        if (row.kind == Kind::NoAnswer || row.kind == Kind::Unreachable) {  // three tries of 300 ms, then done
             EXPECT_LT(took, std::chrono::milliseconds(1500));
+            EXPECT_GE(took, std::chrono::milliseconds(800));  // a refusal ends no try early
         }
     }
+}
+
+// A reply to the first try that comes after the second try was sent is the
+// first try's: its round trip is shown, not the second's.
+TEST(GameServer, ALateReplyIsTimedFromTheTryItAnswers)
+{
+    FakeGameServer server("late-first");
+    ASSERT_TRUE(server.ok());
+    const GameServerAnswer answer = velinfo::CheckGameServer("127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_EQ(static_cast<int>(answer.kind), static_cast<int>(GameServerAnswer::Kind::Answered));
+    EXPECT_GE(answer.roundTrip.count(), 1100);
+    EXPECT_EQ(answer.address, "127.0.0.1");
 }
 
 TEST(GameServer, PlaceholderAndUnresolvableNames)

@@ -33,10 +33,18 @@ wxString About();
 inline constexpr const wchar_t* kNwnNotFound = L"NWN nenalezeno";
 
 // What the server check found; %s is the server as "host:port".
-inline constexpr const wchar_t* kServerAnswered = L"Herní server %s odpovídá.\n\nNázev: %s\nOdezva: %lld ms";
+// A name whose address differs from its text names the address that
+// answered: "%s (%s)".
+inline constexpr const wchar_t* kServerWhereAddress = L"%s (%s)";
+inline constexpr const wchar_t* kServerAnswered = L"Herní server %s odpovídá.\n\n";
+// Where the server sent its name (the extended reply may come alone).
+inline constexpr const wchar_t* kServerName = L"Název: %s\n";
+inline constexpr const wchar_t* kServerRoundTrip = L"Odezva: %lld ms";
 inline constexpr const wchar_t* kServerPlayers = L"\nHráči: %u/%u";
 inline constexpr const wchar_t* kServerModule = L"\nModul: %s";
 inline constexpr const wchar_t* kServerVersion = L"\nVerze: %s";
+// The game's build number, as servers send it (8109 is the game's 1.69).
+inline constexpr const wchar_t* kServerBuild = L"\nVerze: build %s";
 inline constexpr const wchar_t* kServerNoAnswer =
     L"Herní server %s neodpověděl ani na třetí dotaz. Buď neběží, nebo tato síť "
     L"nepropouští hru (UDP na port %u).";
@@ -48,9 +56,12 @@ inline constexpr const wchar_t* kServerNoAnswerWebAnswered =
 inline constexpr const wchar_t* kServerNoAnswerWebSilent =
     L"\n\nNeodpověděla ani webová služba Velmoran 2 (pole IP adresa je prázdné): nejspíš "
     L"nefunguje vaše připojení k internetu. Zkontrolujte ho a zkuste to znovu.";
+// Only refusals came: the port turned the game away. Any firewall on the
+// way sends them too, so no more is claimed than that.
 inline constexpr const wchar_t* kServerUnreachable =
-    L"Počítač serveru %s je zapnutý, ale na portu %u žádný herní server neběží. "
-    L"Dejte vědět správcům.";
+    L"Na port %u serveru %s hra neprošla: přišlo jen odmítnutí. Buď se herní server právě "
+    L"restartuje, nebo hru blokuje firewall, třeba i ve vaší síti. Zkuste to za pár minut znovu, "
+    L"případně z jiné sítě (třeba z mobilních dat); když to nepomůže, dejte vědět správcům.";
 inline constexpr const wchar_t* kServerNotResolved =
     L"Název herního serveru %s se nepodařilo najít. Zkontrolujte připojení k internetu "
     L"a zkuste to znovu.";

@@ -11,17 +11,22 @@ namespace text = velinfo::text;
 
 wxString AnswerText(const GameServerAnswer& answer, const velinfo::GameServerAddress& server, bool webAnswered)
 {
-    const wxString where = wxString::Format("%s:%u", server.host, unsigned(server.port));
+    wxString where = wxString::Format("%s:%u", server.host, unsigned(server.port));
     switch (answer.kind) {
     case GameServerAnswer::Kind::Answered: {
-        wxString message = wxString::Format(text::kServerAnswered, where, answer.name,
-                                            static_cast<long long>(answer.roundTrip.count()));
+        if (!answer.address.empty() && answer.address != server.host)
+            where = wxString::Format(text::kServerWhereAddress, where, answer.address);
+        wxString message = wxString::Format(text::kServerAnswered, where);
+        if (!answer.name.empty())
+            message += wxString::Format(text::kServerName, answer.name);
+        message += wxString::Format(text::kServerRoundTrip, static_cast<long long>(answer.roundTrip.count()));
         if (answer.info) {
             message += wxString::Format(text::kServerPlayers, answer.info->players, answer.info->maxPlayers);
             if (!answer.info->module.empty())
                 message += wxString::Format(text::kServerModule, answer.info->module);
             if (!answer.info->version.empty())
-                message += wxString::Format(text::kServerVersion, answer.info->version);
+                message += wxString::Format(answer.info->versionIsBuild ? text::kServerBuild : text::kServerVersion,
+                                            answer.info->version);
         }
         return message;
     }
@@ -29,7 +34,7 @@ wxString AnswerText(const GameServerAnswer& answer, const velinfo::GameServerAdd
         return wxString::Format(text::kServerNoAnswer, where, unsigned(server.port)) +
                (webAnswered ? text::kServerNoAnswerWebAnswered : text::kServerNoAnswerWebSilent);
     case GameServerAnswer::Kind::Unreachable:
-        return wxString::Format(text::kServerUnreachable, server.host, unsigned(server.port));
+        return wxString::Format(text::kServerUnreachable, unsigned(server.port), server.host);
     case GameServerAnswer::Kind::NotResolved:
         return wxString::Format(text::kServerNotResolved, server.host);
     case GameServerAnswer::Kind::NotSet:

@@ -1,6 +1,8 @@
 #include "net/game_server.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "base/text.h"
 #include "platform/udp.h"
@@ -65,6 +67,7 @@ public:
         return true;
     }
     bool AtEnd() const { return m_bytes.empty(); }
+    std::string_view Rest() const { return m_bytes; }
 
 private:
     std::string_view m_bytes;
@@ -108,6 +111,27 @@ std::string NameQuery(std::uint16_t localPort)
 
 std::string InfoQuery(std::uint16_t localPort) { return WithPort("BNXI", localPort); }
 
+namespace {
+
+// Unicode's format characters (Cf), line and paragraph separators (Zl,
+// Zp): none of them is seen, all of them can reorder or break a line.
+bool IsFormatOrSeparator(wxUint32 c)
+{
+    static const wxUint32 kRanges[][2] = {
+        {0x00AD, 0x00AD}, {0x0600, 0x0605}, {0x061C, 0x061C}, {0x06DD, 0x06DD}, {0x070F, 0x070F},
+        {0x0890, 0x0891}, {0x08E2, 0x08E2}, {0x180E, 0x180E}, {0x200B, 0x200F}, {0x2028, 0x202E},
+        {0x2060, 0x2064}, {0x2066, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    for (const auto& range : kRanges)
+        if (c >= range[0] && c <= range[1])
+            return true;
+    return false;
+}
+
+}  // namespace
+
 wxString ServerText(std::string_view bytes)
 {
     // Decoded first, then cut by characters: a cut in the middle of a UTF-8
@@ -116,7 +140,7 @@ wxString ServerText(std::string_view bytes)
     wxString text;
     for (wxString::const_iterator it = decoded.begin(); it != decoded.end() && text.length() < kMaxServerText; ++it) {
         const wxUniChar c = *it;
-        if (c.GetValue() < 0x20 || (c.GetValue() >= 0x7F && c.GetValue() < 0xA0))
+        if (c.GetValue() < 0x20 || (c.GetValue() >= 0x7F && c.GetValue() < 0xA0) || IsFormatOrSeparator(c.GetValue()))
             continue;
         text += c;
     }
@@ -129,8 +153,7 @@ std::optional<wxString> ParseNameReply(std::string_view datagram)
     Reader reader(datagram);
     std::string_view name;
     unsigned protocol = 0;
-    if (!reader.Magic("BNER") || !reader.Byte(protocol) || !reader.Skip(3) || !reader.ShortString(name) ||
-        !reader.AtEnd())
+    if (!reader.Magic("BNER") || !reader.Byte(protocol) || !reader.Skip(3) || !reader.ShortString(name))
         return std::nullopt;
     return ServerText(name);
 }
@@ -146,12 +169,13 @@ std::optional<ServerInfo> ParseInfoReply(std::string_view datagram)
     if (!reader.Magic("BNXR") || !reader.Skip(2 + 1 + 1 + 2) || !reader.Byte(info.players) ||
         !reader.Byte(info.maxPlayers) || !reader.Skip(7) || !reader.ShortString(module))
         return std::nullopt;
+    // A version where one follows and fits; anything else there is some
+    // other build's addition, and ignored.
     if (!reader.AtEnd() && !reader.ShortString(version))
-        return std::nullopt;
-    if (!reader.AtEnd())
-        return std::nullopt;
+        version = {};
     info.module = ServerText(module);
     info.version = ServerText(version);
+    info.versionIsBuild = !info.version.empty() && info.version.find_first_not_of("0123456789") == wxString::npos;
     return info;
 }
 
@@ -182,60 +206,95 @@ GameServerAnswer CheckGameServer(std::string_view setting, const GameServerCheck
         return answer;
     }
 
-    udp::Socket socket(lookup.Address(), address->port);
-    if (!socket.ok()) {
-        answer.kind = GameServerAnswer::Kind::Failed;
-        return answer;
-    }
-    const std::string queries[2] = {NameQuery(socket.LocalPort()), InfoQuery(socket.LocalPort())};
+    // Each try asks every address from sockets of its own; all of them are
+    // heard until the tries are over.
+    struct Asked {
+        Asked(udp::Ipv4 ip, std::uint16_t port) : socket(ip, port), ip(ip) {}
+        udp::Socket socket;
+        udp::Ipv4 ip;
+        Clock::time_point sent;
+        bool done = false;  // failed: nothing more comes
+    };
+    std::vector<std::unique_ptr<Asked>> asked;
+    bool refused = false;
     std::string datagram;
     std::optional<Clock::time_point> answeredAt;
+    const auto answered = [&](const Asked& from) {
+        if (answeredAt)
+            return;
+        answeredAt = Clock::now();
+        answer.roundTrip = std::chrono::duration_cast<milliseconds>(*answeredAt - from.sent);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&from.ip);
+        answer.address = std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) +
+                         "." + std::to_string(bytes[3]);
+    };
     for (int attempt = 0; attempt < options.tries && !answeredAt; ++attempt) {
         const Clock::time_point sent = Clock::now();
-        for (const std::string& query : queries)
-            if (socket.Send(query) == udp::Socket::Received::Refused && !answeredAt) {
-                answer.kind = GameServerAnswer::Kind::Unreachable;
-                return answer;
-            }
+        for (const udp::Ipv4 ip : lookup.Addresses()) {
+            auto one = std::make_unique<Asked>(ip, address->port);
+            if (!one->socket.ok())
+                continue;
+            one->sent = sent;
+            for (const std::string& query : {NameQuery(one->socket.LocalPort()), InfoQuery(one->socket.LocalPort())})
+                if (one->socket.Send(query) == udp::Socket::Received::Refused)
+                    refused = true;  // told on the next send (Windows): an earlier query was refused
+            asked.push_back(std::move(one));
+        }
+        if (asked.empty()) {
+            answer.kind = GameServerAnswer::Kind::Failed;
+            return answer;
+        }
         const Clock::time_point tryEnd = sent + options.tryInterval;
-        // Until the try's time is up; once the name has come, only as long
-        // as the extended reply may still take.
+        // Until the try's time is up; once a reply has come, only as long as
+        // the other may still take.
         const auto waiting = [&] {
             const Clock::time_point now = Clock::now();
-            return answeredAt ? !answer.info && now < *answeredAt + options.infoGrace : now < tryEnd;
+            return answeredAt ? (answer.name.empty() || !answer.info) && now < *answeredAt + options.infoGrace
+                              : now < tryEnd;
         };
         while (waiting()) {
             if (!keepAlive()) {
                 answer.kind = GameServerAnswer::Kind::Abandoned;
                 return answer;
             }
-            switch (socket.Receive(datagram, kMaxDatagram, kSlice)) {
-            case udp::Socket::Received::Datagram:
-                if (!answeredAt) {
-                    if (std::optional<wxString> name = ParseNameReply(datagram)) {
-                        answeredAt = Clock::now();
-                        answer.roundTrip = std::chrono::duration_cast<milliseconds>(*answeredAt - sent);
+            // The newest live socket waits a little; the others are only read.
+            std::size_t waiter = asked.size();
+            while (waiter > 0 && asked[waiter - 1]->done)
+                --waiter;
+            for (std::size_t i = 0; i < asked.size(); ++i) {
+                Asked& one = *asked[i];
+                if (one.done)
+                    continue;
+                const milliseconds wait = i + 1 == waiter ? kSlice / 4 : milliseconds(0);
+                switch (one.socket.Receive(datagram, kMaxDatagram, wait)) {
+                case udp::Socket::Received::Datagram:
+                    if (std::optional<wxString> name = ParseNameReply(datagram); name && answer.name.empty()) {
                         answer.name = *name;
+                        answered(one);
+                    } else if (std::optional<ServerInfo> info = ParseInfoReply(datagram); info && !answer.info) {
+                        answer.info = info;
+                        answered(one);
                     }
+                    break;
+                case udp::Socket::Received::Refused:
+                    // Heard on: the refusal may be a firewall's, and the
+                    // server's reply may still come.
+                    refused = true;
+                    break;
+                case udp::Socket::Received::Failed:
+                    one.done = true;
+                    break;
+                case udp::Socket::Received::Nothing:
+                    break;
                 }
-                if (!answer.info)
-                    answer.info = ParseInfoReply(datagram);
-                break;
-            case udp::Socket::Received::Refused:
-                if (!answeredAt) {
-                    answer.kind = GameServerAnswer::Kind::Unreachable;
-                    return answer;
-                }
-                break;
-            case udp::Socket::Received::Failed:
-                answer.kind = answeredAt ? GameServerAnswer::Kind::Answered : GameServerAnswer::Kind::Failed;
-                return answer;
-            case udp::Socket::Received::Nothing:
-                break;
             }
+            if (std::all_of(asked.begin(), asked.end(), [](const auto& one) { return one->done; }))
+                break;  // every socket failed: nothing more can come in this try
         }
     }
-    answer.kind = answeredAt ? GameServerAnswer::Kind::Answered : GameServerAnswer::Kind::NoAnswer;
+    answer.kind = answeredAt ? GameServerAnswer::Kind::Answered
+                  : refused  ? GameServerAnswer::Kind::Unreachable
+                             : GameServerAnswer::Kind::NoAnswer;
     if (!answeredAt)
         answer.info.reset();
     return answer;

@@ -34,12 +34,15 @@ std::string NameQuery(std::uint16_t localPort);
 std::string InfoQuery(std::uint16_t localPort);
 
 // A server's text is outside input: at most kMaxServerText characters,
-// control characters dropped, UTF-8 where it is valid, else Windows-1250
-// (a Czech server's).
+// control, format and separator characters dropped (a bidi control or a
+// line separator could forge a line of the box), UTF-8 where it is valid,
+// else Windows-1250 (a Czech server's).
 inline constexpr std::size_t kMaxServerText = 64;
 wxString ServerText(std::string_view bytes);
 
-// A reply to the name query, read whole, or nothing.
+// A reply to the name query, or nothing. Every field is checked against
+// the datagram's end; bytes after the last field are ignored, as the
+// game's own server list and the public parsers do.
 std::optional<wxString> ParseNameReply(std::string_view datagram);
 
 struct ServerInfo {
@@ -47,24 +50,30 @@ struct ServerInfo {
     unsigned maxPlayers = 0;
     wxString module;
     wxString version;  // empty where the server gives none
+    bool versionIsBuild = false;  // digits alone: the game's build number
 };
-// A reply to the extended query, read whole, or nothing.
+// A reply to the extended query, or nothing; what follows the module is a
+// version where it reads as one (server builds differ: nothing, a build
+// number, a version), and is ignored otherwise.
 std::optional<ServerInfo> ParseInfoReply(std::string_view datagram);
 
 struct GameServerAnswer {
     enum class Kind {
-        Answered,     // a valid reply to the name query came
+        Answered,     // a valid reply to either query came
         NoAnswer,     // nothing valid within the tries
-        Unreachable,  // the server's machine said no one listens on the port
+        Unreachable,  // only refusals came (ICMP "port unreachable", from
+                      // the server's machine or any firewall on the way)
         NotResolved,  // the host name gives no IPv4 address
         NotSet,       // the build names no server
         Failed,       // no socket to ask from
         Abandoned,    // keepAlive said stop
     };
     Kind kind = Kind::NoAnswer;
+    // From the sending of the try that was answered to its first reply.
     std::chrono::milliseconds roundTrip{0};
-    wxString name;
+    wxString name;  // empty where only the extended reply came
     std::optional<ServerInfo> info;
+    std::string address;  // the address that answered, dotted
 };
 
 struct GameServerCheckOptions {
@@ -77,7 +86,11 @@ struct GameServerCheckOptions {
     std::function<bool()> keepAlive;
 };
 
-// Asks the server at `setting` ("host" or "host:port").
+// Asks the server at `setting` ("host" or "host:port"): every IPv4 address
+// of the name, each try from sockets of its own, so that a late reply is
+// known by the try it answers; all of them heard until the tries are over.
+// A refusal does not end the check: any firewall may send one, and a
+// reply that follows wins.
 GameServerAnswer CheckGameServer(std::string_view setting, const GameServerCheckOptions& options = {});
 
 }  // namespace velinfo

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Asking a game server over UDP: its name looked up without blocking the
 // caller, and one socket that hears that server alone.
@@ -15,7 +16,10 @@ using Ipv4 = std::uint32_t;
 
 // Looks a host name up (IPv4 only, as the game does) in the background;
 // the caller polls. A numeric address is known at once. Dropping a lookup
-// that has not finished leaves the system's resolver to finish alone.
+// that has not finished leaves the system's resolver to finish alone. All
+// of a name's addresses are kept (at most kMaxAddresses), in the
+// resolver's order.
+inline constexpr std::size_t kMaxAddresses = 8;
 class NameLookup {
 public:
     explicit NameLookup(const std::string& host);
@@ -26,7 +30,7 @@ public:
     enum class State { Running, Found, NotFound };
     // Waits at most `wait` for the lookup to end.
     State Poll(std::chrono::milliseconds wait);
-    Ipv4 Address() const { return m_address; }
+    const std::vector<Ipv4>& Addresses() const { return m_addresses; }
 
     // What the lookup and the thread that resolves share (each platform's own).
     struct Shared;
@@ -34,7 +38,7 @@ public:
 private:
     std::shared_ptr<Shared> m_shared;
     State m_state = State::Running;
-    Ipv4 m_address = 0;
+    std::vector<Ipv4> m_addresses;
 };
 
 // A UDP socket from an ephemeral port, connected to one address and port:

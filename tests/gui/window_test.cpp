@@ -340,14 +340,20 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         {"name-only", false, answered + "Velmoran 2\nOdezva: %RTT% ms"},
         {"silent", false, webSilent},
         {"silent", true, webAnswered},
-        {nullptr, false, "Počítač serveru 127.0.0.1 je zapnutý, ale na portu " +
-                             std::to_string(VELINFO_TEST_GAME_PORT) +
-                             " žádný herní server neběží. Dejte vědět správcům."},
+        {nullptr, false, "Na port " + std::to_string(VELINFO_TEST_GAME_PORT) +
+                             " serveru 127.0.0.1 hra neprošla: přišlo jen odmítnutí. Buď se herní server právě "
+                             "restartuje, nebo hru blokuje firewall, třeba i ve vaší síti. Zkuste to za pár minut "
+                             "znovu, případně z jiné sítě (třeba z mobilních dat); když to nepomůže, dejte vědět "
+                             "správcům."},
         {"other-port", false, webSilent},
         {"truncated", false, webSilent},
         {"wrong-magic", false, webSilent},
         {"name-past-datagram", false, webSilent},
-        {"name-after-300-bytes", false, webSilent},
+        {"name-after-300-bytes", false, answered + std::string(64, 'y') + "\nOdezva: %RTT% ms"},
+        {"trailing-bytes", false, answered + "Velmoran 2" + full},
+        // The extended reply alone is an answer, shown without a name.
+        {"info-only", false, "Herní server " + where + " odpovídá.\n\nOdezva: %RTT% ms\nHráči: 7/64\nModul: Velmoran\nVerze: 8193.37"},
+        {"refuses-then-answers", false, answered + "Velmoran 2" + full},
         {"long-control-name", false, answered + "Velmoran 2" + std::string(54, 'x') + full},
         {"cp1250-name", false, answered + "Příšerně žluťoučký kůň\nOdezva: %RTT% ms\nHráči: 1/10\nModul: Čarovný les"},
         {"utf8-name", false, answered + "Příšerně žluťoučký kůň\nOdezva: %RTT% ms\nHráči: 1/10\nModul: Čarovný les"},

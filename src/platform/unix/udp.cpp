@@ -1,5 +1,7 @@
 #include "platform/udp.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -21,7 +23,7 @@ struct NameLookup::Shared {
     std::condition_variable ended;
     bool done = false;
     bool found = false;
-    Ipv4 address = 0;
+    std::vector<Ipv4> addresses;
 };
 
 NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shared>())
@@ -29,7 +31,7 @@ NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shar
     in_addr numeric{};
     if (inet_pton(AF_INET, host.c_str(), &numeric) == 1) {
         m_state = State::Found;
-        m_address = numeric.s_addr;
+        m_addresses = {numeric.s_addr};
         return;
     }
     std::thread([shared = m_shared, host] {
@@ -38,15 +40,20 @@ NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shar
         hints.ai_socktype = SOCK_DGRAM;
         addrinfo* found = nullptr;
         const bool ok = getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0 && found;
-        Ipv4 address = 0;
-        if (ok)
-            address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+        std::vector<Ipv4> addresses;
+        for (const addrinfo* at = ok ? found : nullptr; at && addresses.size() < kMaxAddresses; at = at->ai_next) {
+            if (at->ai_family != AF_INET || !at->ai_addr)
+                continue;
+            const Ipv4 address = reinterpret_cast<const sockaddr_in*>(at->ai_addr)->sin_addr.s_addr;
+            if (std::find(addresses.begin(), addresses.end(), address) == addresses.end())
+                addresses.push_back(address);
+        }
         if (found)
             freeaddrinfo(found);
         const std::lock_guard<std::mutex> lock(shared->mutex);
         shared->done = true;
-        shared->found = ok;
-        shared->address = address;
+        shared->found = !addresses.empty();
+        shared->addresses = std::move(addresses);
         shared->ended.notify_all();
     }).detach();
 }
@@ -60,7 +67,7 @@ NameLookup::State NameLookup::Poll(std::chrono::milliseconds wait)
     std::unique_lock<std::mutex> lock(m_shared->mutex);
     if (m_shared->ended.wait_for(lock, wait, [this] { return m_shared->done; })) {
         m_state = m_shared->found ? State::Found : State::NotFound;
-        m_address = m_shared->address;
+        m_addresses = m_shared->addresses;
     }
     return m_state;
 }

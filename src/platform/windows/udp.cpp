@@ -1,5 +1,7 @@
 #include "platform/udp.h"
 
+#include <algorithm>
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
@@ -34,7 +36,7 @@ struct NameLookup::Shared {
     std::string host;
     bool done = false;
     bool found = false;
-    Ipv4 address = 0;
+    std::vector<Ipv4> addresses;
     Shared() { InitializeCriticalSection(&lock); }
     ~Shared()
     {
@@ -57,7 +59,7 @@ NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shar
     in_addr numeric{};
     if (inet_pton(AF_INET, host.c_str(), &numeric) == 1) {
         m_state = State::Found;
-        m_address = numeric.s_addr;
+        m_addresses = {numeric.s_addr};
         return;
     }
     m_shared->host = host;
@@ -70,15 +72,20 @@ NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shar
         hints.ai_socktype = SOCK_DGRAM;
         addrinfo* found = nullptr;
         const bool ok = shared.winsock.ok && getaddrinfo(shared.host.c_str(), nullptr, &hints, &found) == 0 && found;
-        Ipv4 address = 0;
-        if (ok)
-            address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+        std::vector<Ipv4> addresses;
+        for (const addrinfo* at = ok ? found : nullptr; at && addresses.size() < kMaxAddresses; at = at->ai_next) {
+            if (at->ai_family != AF_INET || !at->ai_addr)
+                continue;
+            const Ipv4 address = reinterpret_cast<const sockaddr_in*>(at->ai_addr)->sin_addr.s_addr;
+            if (std::find(addresses.begin(), addresses.end(), address) == addresses.end())
+                addresses.push_back(address);
+        }
         if (found)
             freeaddrinfo(found);
         EnterCriticalSection(&shared.lock);
         shared.done = true;
-        shared.found = ok;
-        shared.address = address;
+        shared.found = !addresses.empty();
+        shared.addresses = std::move(addresses);
         LeaveCriticalSection(&shared.lock);
         SetEvent(shared.ended);
         delete start;
@@ -103,7 +110,7 @@ NameLookup::State NameLookup::Poll(std::chrono::milliseconds wait)
     EnterCriticalSection(&m_shared->lock);
     if (m_shared->done) {
         m_state = m_shared->found ? State::Found : State::NotFound;
-        m_address = m_shared->address;
+        m_addresses = m_shared->addresses;
     }
     LeaveCriticalSection(&m_shared->lock);
     return m_state;
