@@ -1,6 +1,6 @@
 // The server check's socket under Windows' own rules: an ICMP "port
-// unreachable" comes back as WSAECONNRESET (Wine: WSAECONNREFUSED), and a
-// silent server is no answer within the tries.
+// unreachable" comes back as WSAECONNRESET (Wine: WSAECONNREFUSED, told at
+// the next send), and a silent server is no answer within the tries.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
@@ -40,17 +40,22 @@ struct Silent {
     }
 };
 
-TEST(GameServerCheck, NothingListeningIsUnreachableAtOnce)
+// Only refusals, to the end of the tries: a refusal ends nothing, since a
+// reply may still follow it.
+TEST(GameServerCheck, NothingListeningIsUnreachableAfterItsTries)
 {
     int port = 0;
     {
         Silent gone;
         port = gone.port;
     }
+    velinfo::GameServerCheckOptions options;
+    options.tryInterval = std::chrono::milliseconds(300);
     const auto start = std::chrono::steady_clock::now();
-    const GameServerAnswer answer = velinfo::CheckGameServer("127.0.0.1:" + std::to_string(port));
+    const GameServerAnswer answer = velinfo::CheckGameServer("127.0.0.1:" + std::to_string(port), options);
     EXPECT_EQ(static_cast<int>(answer.kind), static_cast<int>(GameServerAnswer::Kind::Unreachable));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST(GameServerCheck, ASilentServerIsNoAnswerAfterItsTries)
