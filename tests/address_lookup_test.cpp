@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "net/address_lookup.h"
+#include "support/dns_namespace.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/test_service.h"
@@ -182,95 +183,29 @@ TEST(AddressLookup, TimeInKeepAliveIsNotCounted)
     EXPECT_EQ(LookUp(service.Url(), options).text.value_or("(nothing)"), "203.0.113.7");
 }
 
-// Questions the fake resolver of InHangingDnsNamespace received.
-std::atomic<int> g_questionsAsked{0};
-
-// In a network namespace of its own, whose only name server reads every
-// question and never answers: the name lookup hangs for as long as the
-// resolver is willing to wait. Runs `body` there in a child process and
-// returns its exit status, or -1 where namespaces are not allowed.
-
-int InHangingDnsNamespace(const std::function<int()>& body)
-{
-    int ready[2];
-    if (pipe(ready) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(ready[0]);
-        const auto give_up = [&] { (void)!write(ready[1], "n", 1); _exit(0); };
-        if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            give_up();
-        const int s = socket(AF_INET, SOCK_DGRAM, 0);
-        ifreq lo{};
-        std::snprintf(lo.ifr_name, sizeof lo.ifr_name, "lo");
-        if (ioctl(s, SIOCGIFFLAGS, &lo) != 0)
-            give_up();
-        lo.ifr_flags |= IFF_UP;
-        if (ioctl(s, SIOCSIFFLAGS, &lo) != 0)
-            give_up();
-        close(s);
-        char conf[] = "/tmp/velinfo-resolv-XXXXXX";
-        const int fd = mkstemp(conf);
-        const std::string text = "nameserver 127.0.0.1\noptions timeout:10 attempts:2\n";
-        if (fd < 0 || write(fd, text.data(), text.size()) != ssize_t(text.size()) ||
-            mount(conf, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
-            give_up();
-        close(fd);
-        unlink(conf);
-        const int dns = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(53);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(dns, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            give_up();
-        std::thread([dns] {  // reads every question, answers none
-            char question[512];
-            while (recv(dns, question, sizeof question, 0) >= 0)
-                g_questionsAsked.fetch_add(1);
-        }).detach();
-        (void)!write(ready[1], "y", 1);
-        std::fflush(stdout);
-        const int result = body();
-        std::fflush(stdout);  // _exit flushes nothing
-        _exit(result);
-    }
-    close(ready[1]);
-    char answer = 'n';
-    (void)!read(ready[0], &answer, 1);
-    close(ready[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (answer != 'y')
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // An abandoned lookup returns at once, also while the name lookup hangs;
 // and the connection bound ends a name lookup that takes too long.
 TEST(AddressLookup, LetsGoOfANameLookupThatHangs)
 {
-    const int status = InHangingDnsNamespace([] {
+    const int status = velinfo::testing::InFakeDnsNamespace([] {
         AddressLookupOptions abandon;
         const auto start = std::chrono::steady_clock::now();
         abandon.keepAlive = [start] { return std::chrono::steady_clock::now() - start < 1s; };
-        if (LookUpPublicAddress("http://velinfo-hangs.example/getip.php", abandon))
+        if (LookUpPublicAddress("http://hangs.velinfo.example/getip.php", abandon))
             return 10;
         const double abandoned = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         AddressLookupOptions bounded;
         bounded.connectTimeout = 1000ms;
         const auto start2 = std::chrono::steady_clock::now();
-        if (LookUpPublicAddress("http://velinfo-hangs.example/getip.php", bounded))
+        if (LookUpPublicAddress("http://hangs.velinfo.example/getip.php", bounded))
             return 11;
         const double timedOut = std::chrono::duration<double>(std::chrono::steady_clock::now() - start2).count();
         std::printf("abandoned after %.2f s, timed out after %.2f s, %d questions to the resolver\n", abandoned,
-                    timedOut, g_questionsAsked.load());
+                    timedOut, velinfo::testing::FakeDnsQuestions());
         // A resolver that failed at once would prove nothing: it must have
         // been asked, and the lookup must have waited for it until let go.
-        if (g_questionsAsked.load() == 0 || abandoned < 0.9 || timedOut < 0.9)
+        if (velinfo::testing::FakeDnsQuestions() == 0 || abandoned < 0.9 || timedOut < 0.9)
             return 13;
         return abandoned < 1.5 && timedOut < 1.5 ? 0 : 12;
     });

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "net/game_server.h"
+#include "support/dns_namespace.h"
 #include "support/fake_game_server.h"
 
 namespace {
@@ -198,8 +199,44 @@ TEST(GameServer, PlaceholderAndUnresolvableNames)
     EXPECT_EQ(velinfo::CheckGameServer("not a setting").kind, GameServerAnswer::Kind::NotSet);
     velinfo::GameServerCheckOptions options;
     options.resolveTimeout = std::chrono::milliseconds(3000);
+    // Here, without a name server or with one, it is one of the two.
     const auto kind = velinfo::CheckGameServer("velinfo-test.invalid", options).kind;
-    EXPECT_EQ(static_cast<int>(kind), static_cast<int>(GameServerAnswer::Kind::NotResolved));
+    EXPECT_TRUE(kind == GameServerAnswer::Kind::NotResolved || kind == GameServerAnswer::Kind::DnsSilent)
+        << static_cast<int>(kind);
+}
+
+// Name servers as they answer: no such name and a name without an IPv4
+// address are the admins' DNS; one that never answers is the player's; a
+// name with two addresses is asked at both, and the one that answers is
+// named. In a network namespace with a fake name server.
+TEST(GameServer, WhatTheNameServersSaid)
+{
+    const int status = velinfo::testing::InFakeDnsNamespace([] {
+        velinfo::GameServerCheckOptions options;
+        options.resolveTimeout = std::chrono::milliseconds(1000);
+        options.tryInterval = std::chrono::milliseconds(300);
+        if (velinfo::CheckGameServer("nosuch.velinfo.example", options).kind != GameServerAnswer::Kind::NotResolved)
+            return 10;
+        if (velinfo::CheckGameServer("v6only.velinfo.example", options).kind != GameServerAnswer::Kind::NotResolved)
+            return 11;
+        const auto start = std::chrono::steady_clock::now();
+        if (velinfo::CheckGameServer("hangs.velinfo.example", options).kind != GameServerAnswer::Kind::DnsSilent)
+            return 12;
+        if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(900))
+            return 13;  // it must have waited for the name server
+        FakeGameServer server("at-once");
+        if (!server.ok())
+            return 14;
+        const GameServerAnswer answer =
+            velinfo::CheckGameServer("several.velinfo.example:" + std::to_string(server.port()), options);
+        if (answer.kind != GameServerAnswer::Kind::Answered || answer.address != "127.0.0.1")
+            return 15;
+        return 0;
+    });
+    if (status == -1)
+        GTEST_SKIP() << "network namespaces are not allowed here (unshare needs root or user namespaces)";
+    EXPECT_EQ(status, 0) << "10: no such name; 11: no IPv4 address; 12/13: a silent name server; 14: no fake "
+                            "server; 15: the second address did not answer";
 }
 
 // keepAlive runs often enough for a window (every 20 ms or so), and false

@@ -6,7 +6,7 @@
 #include <wx/timer.h>
 
 #include "frame/VelInfoFrame.h"
-#include "game/location_search.h"
+#include "platform/thread.h"
 
 VelInfoApp::VelInfoApp() = default;
 
@@ -31,10 +31,11 @@ bool VelInfoApp::OnInit()
 int VelInfoApp::OnExit()
 {
     m_startupTimer.reset();
-    // Closed while the search still waits on storage that may never answer:
-    // the program ends now, without tearing down what that thread may still
-    // touch when the storage wakes up. It writes no files; nothing is lost.
-    if (velinfo::GameLocationSearch::StillRunning() > 0) {
+    // Closed while the search still waits on storage that may never answer,
+    // or the server check's web request on the network: the program ends
+    // now, without tearing down what those threads may still touch when
+    // they wake up. It writes no files; nothing is lost.
+    if (velinfo::ThreadsStillRunning() > 0) {
         std::fflush(nullptr);
         std::_Exit(0);
     }

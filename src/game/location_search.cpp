@@ -1,15 +1,11 @@
 #include "game/location_search.h"
 
+#include <atomic>
+
 #include "game/game_location.h"
 #include "platform/thread.h"
 
 namespace velinfo {
-
-namespace {
-
-std::atomic<int> g_running{0};
-
-}  // namespace
 
 // Written by the search's thread before `ended` is set, read by the window
 // only after it sees `ended`: nothing else is shared, and no lock is needed.
@@ -23,9 +19,7 @@ GameLocationSearch::GameLocationSearch() : m_shared(std::make_shared<Shared>())
     const auto search = [shared = m_shared] {
         shared->found = FindGameLocation();
         shared->ended.store(true, std::memory_order_release);
-        g_running.fetch_sub(1);
     };
-    g_running.fetch_add(1);
     if (!RunDetached(search)) {
         // No thread to be had: the window waits for the search, as it
         // always used to, rather than show nothing.
@@ -42,6 +36,5 @@ std::optional<wxString> GameLocationSearch::Result() const
     return m_shared->found;
 }
 
-int GameLocationSearch::StillRunning() { return g_running.load(); }
 
 }  // namespace velinfo

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -21,10 +20,6 @@ public:
     // What FindGameLocation found; nothing until it has ended, or when it
     // found nothing.
     std::optional<wxString> Result() const;
-
-    // Searches whose thread is still at work, this one's or one a closed
-    // window left behind: the program must not wait for them when it ends.
-    static int StillRunning();
 
 private:
     struct Shared;

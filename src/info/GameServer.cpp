@@ -1,13 +1,19 @@
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "frame/VelInfoFrame.h"
 #include "frame/texts.h"
 #include "net/game_server.h"
+#include "net/service_check.h"
+#include "net/service_url.h"
 
 namespace {
 
 using velinfo::GameServerAnswer;
 namespace text = velinfo::text;
+
+// The web request beside the game's query: as long as the game's tries.
+constexpr int kServiceCheckSeconds = 4;
 
 wxString AnswerText(const GameServerAnswer& answer, const velinfo::GameServerAddress& server, bool webAnswered)
 {
@@ -28,7 +34,7 @@ wxString AnswerText(const GameServerAnswer& answer, const velinfo::GameServerAdd
                 message += wxString::Format(answer.info->versionIsBuild ? text::kServerBuild : text::kServerVersion,
                                             answer.info->version);
         }
-        return message;
+        return message + text::kServerAnsweredNext;
     }
     case GameServerAnswer::Kind::NoAnswer:
         return wxString::Format(text::kServerNoAnswer, where, unsigned(server.port)) +
@@ -37,6 +43,8 @@ wxString AnswerText(const GameServerAnswer& answer, const velinfo::GameServerAdd
         return wxString::Format(text::kServerUnreachable, unsigned(server.port), server.host);
     case GameServerAnswer::Kind::NotResolved:
         return wxString::Format(text::kServerNotResolved, server.host);
+    case GameServerAnswer::Kind::DnsSilent:
+        return wxString::Format(text::kServerDnsSilent, server.host);
     case GameServerAnswer::Kind::NotSet:
         return text::kServerNotSet;
     case GameServerAnswer::Kind::Failed:
@@ -49,8 +57,10 @@ wxString AnswerText(const GameServerAnswer& answer, const velinfo::GameServerAdd
 }  // namespace
 
 // The check waits for the server between short slices in which the window
-// handles its events; Esc ends it at once. What came back is said in the
-// shared message box. The address field tells whether the web answered.
+// handles its events; Esc closes the program at once. Beside the game's
+// query the check asks the address service itself, so that what it says
+// of the web is what it saw. What came back is said in the shared message
+// box.
 void VelInfoFrame::CheckGameServer()
 {
     wxWeakRef<VelInfoFrame> self(this);
@@ -59,7 +69,18 @@ void VelInfoFrame::CheckGameServer()
 
     m_checkRunning = true;
     const char* setting = velinfo::GameServerSetting();
-    const GameServerAnswer answer = velinfo::CheckGameServer(setting, options);
+    GameServerAnswer answer;
+    bool webAnswered = false;
+    {
+        const wxBusyCursor busy;  // the check shows it is under way
+        const velinfo::ServiceCheck web(velinfo::ServiceUrl(), kServiceCheckSeconds);
+        answer = velinfo::CheckGameServer(setting, options);
+        // Only where the game did not answer does the web's answer matter.
+        if (answer.kind == GameServerAnswer::Kind::NoAnswer)
+            while (!web.Ended() && KeepWindowAlive(self))
+                wxMilliSleep(5);
+        webAnswered = web.Answered();
+    }
     if (!self)
         return;  // destroyed by a close that could not wait
     m_checkRunning = false;
@@ -68,7 +89,7 @@ void VelInfoFrame::CheckGameServer()
         return;
     }
     const velinfo::GameServerAddress server = velinfo::ParseGameServer(setting).value_or(velinfo::GameServerAddress{});
-    ShowMessage(AnswerText(answer, server, !m_addressCtrl->GetValue().empty()));
+    ShowMessage(AnswerText(answer, server, webAnswered));
     if (m_refreshAfterCheck) {
         m_refreshAfterCheck = false;
         RunRefreshSequence();

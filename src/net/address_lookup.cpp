@@ -1,6 +1,7 @@
 #include "net/address_lookup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <memory>
 
@@ -51,17 +52,17 @@ private:
 // The handles of one lookup. Setting them up costs about as much as the
 // whole exchange with a nearby service, so one pair is kept for the
 // program's lifetime and reset before each use; a lookup started while it is
-// in use (from inside keepAlive) gets a pair of its own.
+// in use (from inside keepAlive, or on the server check's thread) gets a
+// pair of its own.
 class Handles {
 public:
-    Handles()
+    explicit Handles(bool own)
     {
         static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         static std::unique_ptr<CURL, EasyDeleter> sharedEasy(initialised ? curl_easy_init() : nullptr);
         static std::unique_ptr<CURLM, MultiDeleter> sharedMulti(initialised ? curl_multi_init() : nullptr);
-        static bool inUse = false;
-        if (!inUse && sharedEasy && sharedMulti) {
-            inUse = true;
+        static std::atomic<bool> inUse{false};
+        if (!own && sharedEasy && sharedMulti && !inUse.exchange(true)) {
             m_inUse = &inUse;
             m_easy = sharedEasy.get();
             m_multi = sharedMulti.get();
@@ -76,7 +77,7 @@ public:
     ~Handles()
     {
         if (m_inUse)
-            *m_inUse = false;
+            m_inUse->store(false);
     }
     Handles(const Handles&) = delete;
     Handles& operator=(const Handles&) = delete;
@@ -87,7 +88,7 @@ public:
 private:
     CURL* m_easy = nullptr;
     CURLM* m_multi = nullptr;
-    bool* m_inUse = nullptr;
+    std::atomic<bool>* m_inUse = nullptr;
     std::unique_ptr<CURL, EasyDeleter> m_ownEasy;
     std::unique_ptr<CURLM, MultiDeleter> m_ownMulti;
 };
@@ -285,7 +286,7 @@ std::optional<wxString> LookUpPublicAddress(const std::string& url, const Addres
     reply.waits = &waits;
     reply.options = &options;
 
-    const Handles handles;
+    const Handles handles(options.ownHandles);
     const std::unique_ptr<curl_slist, ListDeleter> headers(curl_slist_append(nullptr, "Accept:"));
     reply.easy = handles.easy();
     if (!handles.easy() || !handles.multi() || !headers ||

@@ -24,6 +24,9 @@ struct AddressLookupOptions {
     std::function<void()> onHeaders;
     // Called between short waits while the lookup runs; false abandons it.
     std::function<bool()> keepAlive;
+    // A lookup on a thread of its own takes curl handles of its own, never
+    // the pair the window's lookups keep.
+    bool ownHandles = false;
 };
 
 // Asks the address service at `url` (http only) for the caller's public

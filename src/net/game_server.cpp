@@ -197,13 +197,14 @@ GameServerAnswer CheckGameServer(std::string_view setting, const GameServerCheck
             return answer;
         }
         if (Clock::now() - resolveStart > options.resolveTimeout) {
-            answer.kind = GameServerAnswer::Kind::NotResolved;
+            answer.kind = GameServerAnswer::Kind::DnsSilent;
             return answer;
         }
     }
-    if (lookup.Poll(milliseconds(0)) != udp::NameLookup::State::Found) {
-        answer.kind = GameServerAnswer::Kind::NotResolved;
-        return answer;
+    switch (lookup.Poll(milliseconds(0))) {
+    case udp::NameLookup::State::Found: break;
+    case udp::NameLookup::State::NotFound: answer.kind = GameServerAnswer::Kind::NotResolved; return answer;
+    default: answer.kind = GameServerAnswer::Kind::DnsSilent; return answer;
     }
 
     // Each try asks every address from sockets of its own; all of them are

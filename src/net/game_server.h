@@ -63,7 +63,8 @@ struct GameServerAnswer {
         NoAnswer,     // nothing valid within the tries
         Unreachable,  // only refusals came (ICMP "port unreachable", from
                       // the server's machine or any firewall on the way)
-        NotResolved,  // the host name gives no IPv4 address
+        NotResolved,  // the name servers said: no such name, or no IPv4 address
+        DnsSilent,    // no name server answered in time
         NotSet,       // the build names no server
         Failed,       // no socket to ask from
         Abandoned,    // keepAlive said stop

@@ -10,4 +10,8 @@ namespace velinfo {
 // when no thread could be started; `work` has then not run.
 bool RunDetached(std::function<void()> work);
 
+// How many threads RunDetached started are still at work: the program must
+// not tear down what they use when it ends.
+int ThreadsStillRunning();
+
 }  // namespace velinfo

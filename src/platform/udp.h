@@ -27,7 +27,10 @@ public:
     NameLookup(const NameLookup&) = delete;
     NameLookup& operator=(const NameLookup&) = delete;
 
-    enum class State { Running, Found, NotFound };
+    // NotFound: the name servers said there is no such name, or it has no
+    // IPv4 address; NoAnswer: no name server answered (or the resolver
+    // failed otherwise).
+    enum class State { Running, Found, NotFound, NoAnswer };
     // Waits at most `wait` for the lookup to end.
     State Poll(std::chrono::milliseconds wait);
     const std::vector<Ipv4>& Addresses() const { return m_addresses; }

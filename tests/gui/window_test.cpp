@@ -319,16 +319,20 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
 {
     const std::string where = "127.0.0.1:" + std::to_string(VELINFO_TEST_GAME_PORT);
     const std::string answered = "Herní server " + where + " odpovídá.\n\nNázev: ";
-    const std::string full = "\nOdezva: %RTT% ms\nHráči: 7/64\nModul: Velmoran\nVerze: 8193.37";
-    const std::string noAnswer = "Herní server " + where + " neodpověděl ani na třetí dotaz. Buď neběží, nebo tato "
-                                 "síť nepropouští hru (UDP na port " + std::to_string(VELINFO_TEST_GAME_PORT) + ").";
-    const std::string webSilent = noAnswer + "\n\nNeodpověděla ani webová služba Velmoran 2 (pole IP adresa je "
-                                             "prázdné): nejspíš nefunguje vaše připojení k internetu. Zkontrolujte "
-                                             "ho a zkuste to znovu.";
+    const std::string next = "\n\nKdyž se přesto do hry nepřipojíte, dejte vědět správcům a pošlete jim text této "
+                             "hlášky.";
+    const std::string full = "\nOdezva: %RTT% ms\nHráči: 7/64\nModul: Velmoran\nVerze: 8193.37" + next;
+    const std::string noAnswer = "Herní server " + where + " neodpověděl ani na třetí dotaz (hra s ním mluví přes UDP, "
+                                 "port " + std::to_string(VELINFO_TEST_GAME_PORT) + ").";
+    // What the check's own request to the address service saw.
+    const std::string webSilent = noAnswer + "\n\nNeodpověděla ani webová služba Velmoran 2. Buď nefunguje vaše "
+                                             "připojení k internetu, nebo je mimo provoz celý server Velmoran 2. "
+                                             "Otevřete v prohlížeči libovolnou stránku: když se otevře, dejte vědět "
+                                             "správcům; když ne, zkontrolujte připojení a zkuste to znovu.";
     const std::string webAnswered =
-        noAnswer + "\n\nWebová služba Velmoran 2 odpověděla (pole IP adresa je vyplněné), internet tedy funguje: "
-                   "buď herní server neběží, nebo vaše síť hru blokuje. Zkuste restartovat router nebo se připojit "
-                   "z jiné sítě (třeba z mobilních dat). Když server neodpoví ani tam, dejte vědět správcům.";
+        noAnswer + "\n\nWebová služba Velmoran 2 odpověděla, takže internet funguje. Buď herní server neběží, nebo "
+                   "vaše síť hru nepropouští. Zkuste restartovat router nebo se připojit z jiné sítě (třeba z "
+                   "mobilních dat). Když server neodpoví ani tam, dejte vědět správcům.";
     struct Row {
         const char* mode;  // nullptr: nothing listens on the port
         bool webAnswers;
@@ -337,7 +341,7 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
     const Row rows[] = {
         {"at-once", false, answered + "Velmoran 2" + full},
         {"late", false, answered + "Velmoran 2" + full},
-        {"name-only", false, answered + "Velmoran 2\nOdezva: %RTT% ms"},
+        {"name-only", false, answered + "Velmoran 2\nOdezva: %RTT% ms" + next},
         {"silent", false, webSilent},
         {"silent", true, webAnswered},
         {nullptr, false, "Na port " + std::to_string(VELINFO_TEST_GAME_PORT) +
@@ -349,14 +353,14 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         {"truncated", false, webSilent},
         {"wrong-magic", false, webSilent},
         {"name-past-datagram", false, webSilent},
-        {"name-after-300-bytes", false, answered + std::string(64, 'y') + "\nOdezva: %RTT% ms"},
+        {"name-after-300-bytes", false, answered + std::string(64, 'y') + "\nOdezva: %RTT% ms" + next},
         {"trailing-bytes", false, answered + "Velmoran 2" + full},
         // The extended reply alone is an answer, shown without a name.
-        {"info-only", false, "Herní server " + where + " odpovídá.\n\nOdezva: %RTT% ms\nHráči: 7/64\nModul: Velmoran\nVerze: 8193.37"},
+        {"info-only", false, "Herní server " + where + " odpovídá.\n\n" + full.substr(1)},
         {"refuses-then-answers", false, answered + "Velmoran 2" + full},
         {"long-control-name", false, answered + "Velmoran 2" + std::string(54, 'x') + full},
-        {"cp1250-name", false, answered + "Příšerně žluťoučký kůň\nOdezva: %RTT% ms\nHráči: 1/10\nModul: Čarovný les"},
-        {"utf8-name", false, answered + "Příšerně žluťoučký kůň\nOdezva: %RTT% ms\nHráči: 1/10\nModul: Čarovný les"},
+        {"cp1250-name", false, answered + "Příšerně žluťoučký kůň\nOdezva: %RTT% ms\nHráči: 1/10\nModul: Čarovný les" + next},
+        {"utf8-name", false, answered + "Příšerně žluťoučký kůň\nOdezva: %RTT% ms\nHráči: 1/10\nModul: Čarovný les" + next},
         {"junk-first", false, answered + "Velmoran 2" + full},
     };
     for (const Row& row : rows) {

@@ -24,6 +24,7 @@ struct NameLookup::Shared {
     bool done = false;
     bool found = false;
     std::vector<Ipv4> addresses;
+    bool noSuchName = false;
 };
 
 NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shared>())
@@ -39,7 +40,8 @@ NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shar
         hints.ai_family = AF_INET;
         hints.ai_socktype = SOCK_DGRAM;
         addrinfo* found = nullptr;
-        const bool ok = getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0 && found;
+        const int error = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+        const bool ok = error == 0 && found;
         std::vector<Ipv4> addresses;
         for (const addrinfo* at = ok ? found : nullptr; at && addresses.size() < kMaxAddresses; at = at->ai_next) {
             if (at->ai_family != AF_INET || !at->ai_addr)
@@ -53,6 +55,7 @@ NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shar
         const std::lock_guard<std::mutex> lock(shared->mutex);
         shared->done = true;
         shared->found = !addresses.empty();
+        shared->noSuchName = error == EAI_NONAME || error == EAI_NODATA || error == EAI_ADDRFAMILY || (ok && !shared->found);
         shared->addresses = std::move(addresses);
         shared->ended.notify_all();
     }).detach();
@@ -66,7 +69,7 @@ NameLookup::State NameLookup::Poll(std::chrono::milliseconds wait)
         return m_state;
     std::unique_lock<std::mutex> lock(m_shared->mutex);
     if (m_shared->ended.wait_for(lock, wait, [this] { return m_shared->done; })) {
-        m_state = m_shared->found ? State::Found : State::NotFound;
+        m_state = m_shared->found ? State::Found : m_shared->noSuchName ? State::NotFound : State::NoAnswer;
         m_addresses = m_shared->addresses;
     }
     return m_state;

@@ -37,6 +37,7 @@ struct NameLookup::Shared {
     bool done = false;
     bool found = false;
     std::vector<Ipv4> addresses;
+    bool noSuchName = false;
     Shared() { InitializeCriticalSection(&lock); }
     ~Shared()
     {
@@ -71,7 +72,8 @@ NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shar
         hints.ai_family = AF_INET;
         hints.ai_socktype = SOCK_DGRAM;
         addrinfo* found = nullptr;
-        const bool ok = shared.winsock.ok && getaddrinfo(shared.host.c_str(), nullptr, &hints, &found) == 0 && found;
+        const int error = shared.winsock.ok ? getaddrinfo(shared.host.c_str(), nullptr, &hints, &found) : EAI_FAIL;
+        const bool ok = error == 0 && found;
         std::vector<Ipv4> addresses;
         for (const addrinfo* at = ok ? found : nullptr; at && addresses.size() < kMaxAddresses; at = at->ai_next) {
             if (at->ai_family != AF_INET || !at->ai_addr)
@@ -85,6 +87,7 @@ NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shar
         EnterCriticalSection(&shared.lock);
         shared.done = true;
         shared.found = !addresses.empty();
+        shared.noSuchName = error == WSAHOST_NOT_FOUND || error == WSANO_DATA || (ok && !shared.found);
         shared.addresses = std::move(addresses);
         LeaveCriticalSection(&shared.lock);
         SetEvent(shared.ended);
@@ -94,7 +97,7 @@ NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shar
     HANDLE thread = m_shared->ended ? CreateThread(nullptr, 0, run, start, 0, nullptr) : nullptr;
     if (!thread) {
         delete start;
-        m_state = State::NotFound;
+        m_state = State::NoAnswer;
         return;
     }
     CloseHandle(thread);
@@ -109,7 +112,7 @@ NameLookup::State NameLookup::Poll(std::chrono::milliseconds wait)
     WaitForSingleObject(m_shared->ended, static_cast<DWORD>(wait.count()));
     EnterCriticalSection(&m_shared->lock);
     if (m_shared->done) {
-        m_state = m_shared->found ? State::Found : State::NotFound;
+        m_state = m_shared->found ? State::Found : m_shared->noSuchName ? State::NotFound : State::NoAnswer;
         m_addresses = m_shared->addresses;
     }
     LeaveCriticalSection(&m_shared->lock);
