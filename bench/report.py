@@ -189,7 +189,7 @@ roms, no_roms, budget = home("roms"), home("no-roms"), home("budget")
 # ordinary Lutris library on a cold spinning disk (7 ms a look-up, a
 # seek's time at about 150 reads a second).
 slow = os.path.join(bench, "libslow_storage.so")
-slow_share = home("slow-share", LD_PRELOAD=slow, VELINFO_SLOW_PATH="slow-share", VELINFO_SLOW_MS="3000",
+slow_share = home("network-library", LD_PRELOAD=slow, VELINFO_SLOW_PATH="slow-share", VELINFO_SLOW_MS="3000",
                   VELINFO_SLOW_ONCE="1")
 lutris_cold = home("lutris-library", LD_PRELOAD=slow, VELINFO_SLOW_PATH="/Games/", VELINFO_SLOW_MS="7")
 velinfo = os.path.join(build, "velinfo")

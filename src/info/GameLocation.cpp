@@ -20,11 +20,12 @@ wxString VelInfoFrame::ReadGameLocation()
 }
 
 // The search's answer goes in unless the player has typed a folder in the
-// meantime; a field that has the focus keeps its whole text selected, so
-// that typing still replaces the folder.
+// meantime (the field no longer says it is looking: the toolkits do not
+// agree on what counts as modified); a field that has the focus keeps its
+// whole text selected, so that typing still replaces the folder.
 void VelInfoFrame::ShowGameLocation()
 {
-    if (!m_pathCtrl->IsModified()) {
+    if (m_pathCtrl->GetValue() == velinfo::text::kSearching) {
         const bool focused = FindFocus() == m_pathCtrl;
         m_pathCtrl->SetValue(m_search->Result().value_or(velinfo::text::kLocationNotFound));
         if (focused)

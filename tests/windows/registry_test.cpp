@@ -191,8 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WindowsRegistry, CzechFolderWholeInAnyCodePage)
 {
     // The run that stands for a Central European system names its code page.
-    if (const char* expected = std::getenv("VELINFO_EXPECT_ACP"))
+    if (const char* expected = std::getenv("VELINFO_EXPECT_ACP")) {
         ASSERT_EQ(GetACP(), static_cast<UINT>(std::strtoul(expected, nullptr, 10)));
+    }
     const std::wstring folder = L"C:\\Hry\\NWN \u010ce\u0161tina";
     CreateDirectoryW(L"C:\\Hry", nullptr);
     CreateDirectoryW(folder.c_str(), nullptr);
