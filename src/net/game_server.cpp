@@ -229,7 +229,15 @@ GameServerAnswer CheckGameServer(std::string_view setting, const GameServerCheck
         answer.address = std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) +
                          "." + std::to_string(bytes[3]);
     };
+    // Where the system keeps a refusal for the next send (Wine), the
+    // earlier tries' sockets are asked for one.
+    const auto poke = [&] {
+        for (const auto& one : asked)
+            if (!one->done && one->socket.Poke() == udp::Socket::Received::Refused)
+                refused = true;
+    };
     for (int attempt = 0; attempt < options.tries && !answeredAt; ++attempt) {
+        poke();
         const Clock::time_point sent = Clock::now();
         for (const udp::Ipv4 ip : lookup.Addresses()) {
             auto one = std::make_unique<Asked>(ip, address->port);
@@ -293,6 +301,8 @@ GameServerAnswer CheckGameServer(std::string_view setting, const GameServerCheck
                 break;  // every socket failed: nothing more can come in this try
         }
     }
+    if (!answeredAt)
+        poke();
     answer.kind = answeredAt ? GameServerAnswer::Kind::Answered
                   : refused  ? GameServerAnswer::Kind::Unreachable
                              : GameServerAnswer::Kind::NoAnswer;

@@ -62,6 +62,12 @@ public:
     // back first (on loopback it comes at once).
     Received Send(const std::string& datagram);
 
+    // Refused when an ICMP "port unreachable" came back for a datagram sent
+    // earlier that no read has told of: Wine keeps it for the next send, so
+    // there an empty datagram is sent (servers answer none); elsewhere a
+    // read tells, and nothing is sent.
+    Received Poke();
+
     // Waits at most `wait` for one datagram of at most `maxBytes` bytes; a
     // longer one is cut there.
     Received Receive(std::string& datagram, std::size_t maxBytes, std::chrono::milliseconds wait);

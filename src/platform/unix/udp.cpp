@@ -110,6 +110,9 @@ Socket::Received Socket::Send(const std::string& datagram)
     return errno == ECONNREFUSED ? Received::Refused : Received::Failed;
 }
 
+// Linux tells of a refusal at the next read.
+Socket::Received Socket::Poke() { return m_ok ? Received::Nothing : Received::Failed; }
+
 Socket::Received Socket::Receive(std::string& datagram, std::size_t maxBytes, std::chrono::milliseconds wait)
 {
     if (!m_ok)

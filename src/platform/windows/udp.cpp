@@ -171,6 +171,9 @@ Socket::Received Socket::Send(const std::string& datagram)
     return error == WSAECONNRESET || error == WSAECONNREFUSED ? Received::Refused : Received::Failed;
 }
 
+// Wine tells of a refusal only when the socket sends again.
+Socket::Received Socket::Poke() { return Send(std::string()); }
+
 Socket::Received Socket::Receive(std::string& datagram, std::size_t maxBytes, std::chrono::milliseconds wait)
 {
     if (!m_ok)
