@@ -63,9 +63,9 @@ public:
     Received Send(const std::string& datagram);
 
     // Refused when an ICMP "port unreachable" came back for a datagram sent
-    // earlier that no read has told of: Wine keeps it for the next send, so
-    // there an empty datagram is sent (servers answer none); elsewhere a
-    // read tells, and nothing is sent.
+    // earlier that no read has told of (Wine keeps it as the socket's
+    // pending error for the next send; Linux tells at the next read).
+    // Nothing is sent.
     Received Poke();
 
     // Waits at most `wait` for one datagram of at most `maxBytes` bytes; a

@@ -171,8 +171,19 @@ Socket::Received Socket::Send(const std::string& datagram)
     return error == WSAECONNRESET || error == WSAECONNREFUSED ? Received::Refused : Received::Failed;
 }
 
-// Wine tells of a refusal only when the socket sends again.
-Socket::Received Socket::Poke() { return Send(std::string()); }
+// Wine tells of a refusal neither by a read nor by the socket's readiness,
+// only as the socket's pending error (which the next send would report):
+// it is asked for, and nothing is sent.
+Socket::Received Socket::Poke()
+{
+    if (!m_ok)
+        return Received::Failed;
+    int error = 0;
+    int length = sizeof error;
+    if (getsockopt(static_cast<SOCKET>(m_handle), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0)
+        return Received::Failed;
+    return error == WSAECONNRESET || error == WSAECONNREFUSED ? Received::Refused : Received::Nothing;
+}
 
 Socket::Received Socket::Receive(std::string& datagram, std::size_t maxBytes, std::chrono::milliseconds wait)
 {
@@ -181,7 +192,7 @@ Socket::Received Socket::Receive(std::string& datagram, std::size_t maxBytes, st
     WSAPOLLFD ready{static_cast<SOCKET>(m_handle), POLLRDNORM, 0};
     const int n = WSAPoll(&ready, 1, static_cast<INT>(wait.count()));
     if (n == 0)
-        return Received::Nothing;
+        return Poke();  // a refusal Wine keeps as the pending error
     if (n < 0)
         return Received::Failed;
     datagram.resize(maxBytes);
