@@ -337,6 +337,7 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         const char* mode;  // nullptr: nothing listens on the port
         bool webAnswers;
         std::string message;
+        int webStallsMs = 0;  // the address service waits this long before its reply
     };
     const Row rows[] = {
         {"at-once", false, answered + "Velmoran 2" + full},
@@ -344,6 +345,10 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         {"name-only", false, answered + "Velmoran 2\nOdezva: %RTT% ms" + next},
         {"silent", false, webSilent},
         {"silent", true, webAnswered},
+        // The check's own request to the service: a slow reply within its
+        // time counts, one past it does not.
+        {"silent", true, webAnswered, 1500},
+        {"silent", true, webSilent, 8000},
         {nullptr, false, "Na port " + std::to_string(VELINFO_TEST_GAME_PORT) +
                              " serveru 127.0.0.1 hra neprošla: přišlo jen odmítnutí. Buď se herní server právě "
                              "restartuje, nebo hru blokuje firewall, třeba i ve vaší síti. Zkuste to za pár minut "
@@ -364,7 +369,8 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         {"junk-first", false, answered + "Velmoran 2" + full},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.mode ? row.mode : "nothing listening") + (row.webAnswers ? ", web answers" : ""));
+        SCOPED_TRACE(std::string(row.mode ? row.mode : "nothing listening") + (row.webAnswers ? ", web answers" : "") +
+                     (row.webStallsMs ? " after " + std::to_string(row.webStallsMs) + " ms" : ""));
         GameHome game;
         std::optional<FakeGameServer> server;
         if (row.mode) {
@@ -373,7 +379,8 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         }
         std::optional<TestService> service;
         if (row.webAnswers)
-            service.emplace(Behaviour{kReply}, VELINFO_TEST_SERVICE_PORT);
+            service.emplace(row.webStallsMs ? Behaviour{"", row.webStallsMs, kReply} : Behaviour{kReply},
+                            VELINFO_TEST_SERVICE_PORT);
         ExpectCleanRun(RunWindow("server-check", game.Expected() + Env{{"VELINFO_TEST_EXPECTED_MESSAGE", row.message}}));
     }
 }
