@@ -9,17 +9,10 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include "launch_clock.h"
+
 #include "app/VelInfoApp.h"
 #include "frame/VelInfoFrame.h"
-
-static double MsSinceLaunch()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const char* t0 = std::getenv("VELINFO_BENCH_T0_NS");
-    const double launched = t0 ? std::atof(t0) : 0;
-    return (now.tv_sec * 1e9 + now.tv_nsec - launched) / 1e6;
-}
 
 // Outside an anonymous namespace: the entry macro declares wxGetApp for it.
 class ProbeApp : public VelInfoApp {
