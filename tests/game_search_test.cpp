@@ -819,7 +819,11 @@ TEST_P(HostileLauncherFileTest, CostBoundedWorkAndHideNothing)
     ASSERT_TRUE(found);
     EXPECT_EQ(velinfo::PathOf(*found), home.path() / (c.expected ? c.expected : ".PlayOnLinux/wineprefix/Other/drive_c/NWN"));
     EXPECT_EQ(velinfo::ReadPublicKey(*found).value_or("(none)"), c.key);
-    EXPECT_LT(took, 2s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    // A coarse guard against unbounded work (without the search's budget the
+    // worst of these take minutes); the budget itself counts work, never
+    // time, and SearchBudgetTest checks each count. Under the sanitizers the
+    // YAML budget alone takes about two seconds here.
+    EXPECT_LT(took, 6s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
 // One non-Steam game in a shortcuts.vdf of `count` entries.
