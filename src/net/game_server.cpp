@@ -67,7 +67,6 @@ public:
         return true;
     }
     bool AtEnd() const { return m_bytes.empty(); }
-    std::string_view Rest() const { return m_bytes; }
 
 private:
     std::string_view m_bytes;

@@ -49,6 +49,54 @@ std::optional<fs::path> OnDriveC(std::string_view text, const std::optional<fs::
 
 }  // namespace
 
+namespace {
+
+// Lutris' game files nest three or four levels, Bottles' five. A file nested
+// much deeper is none of them, and the parser would build its whole tree
+// first.
+constexpr int kMaxYamlDepth = 32;
+
+}  // namespace
+
+// Whether `yml` nests at most kMaxYamlDepth levels: flow collections ([ and
+// {, outside quotes, which end with their line here), and block ones (each
+// level indents further, or adds a "- " on the same line).
+bool ShallowYaml(const std::string& yml)
+{
+    int flow = 0;
+    char quote = 0;
+    bool lineStart = true;
+    int column = 0;
+    for (const char c : yml) {
+        if (c == '\n') {
+            quote = 0;
+            lineStart = true;
+            column = 0;
+            continue;
+        }
+        if (lineStart) {
+            if (c == ' ' || c == '-' || c == '?' || c == '\t') {
+                if (++column > 4 * kMaxYamlDepth)
+                    return false;
+                continue;
+            }
+            lineStart = false;
+        }
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[' || c == '{') {
+            if (++flow > kMaxYamlDepth)
+                return false;
+        } else if ((c == ']' || c == '}') && flow > 0) {
+            --flow;
+        }
+    }
+    return true;
+}
+
 std::optional<fs::path> RecordedFolder(std::string_view folder, const fs::path& home,
                                        const std::optional<fs::path>& prefix)
 {
