@@ -42,6 +42,14 @@ git checkout -q file
 (GIT_DIR=/nonexistent velinfo_version | grep -qx '1\.0\.0') ||
     { echo "FAIL outside_a_clone"; errors=$((errors + 1)); }
 
+# Run as a command, it prints the version of the clone it lies in.
+mkdir -p scripts/lib && cp "$here/../../scripts/lib/version" scripts/lib/version
+git add -A && git -c commit.gpgsign=false commit -qm "the script"
+check as_sourced ".*"; sourced=$got
+ran=$(cd / && "$work/scripts/lib/version")
+[ -n "$ran" ] && [ "$ran" = "$sourced" ] ||
+    { echo "FAIL run as a command: printed '$ran', want '$sourced'" >&2; errors=$((errors + 1)); }
+
 # apt's order: before the tag < the release < after it.
 dpkg --compare-versions "$before" lt "$release" && dpkg --compare-versions "$release" lt "$after" ||
     { echo "FAIL apt's order: $before, $release, $after"; errors=$((errors + 1)); }
