@@ -34,13 +34,36 @@ def dpkg_owners():
     return owners
 
 
+def make_words(text):
+    """The words of a make rule as GCC writes it: "\\ " is a space within
+    a name (a folder with a space), "$$" a dollar."""
+    word, escaped = "", False
+    for ch in text:
+        if escaped:
+            word += ch if ch in " #\\" else "\\" + ch
+            escaped = False
+        elif ch == "\\":
+            escaped = True
+        elif ch.isspace():
+            if word:
+                yield word.replace("$$", "$")
+            word = ""
+        else:
+            word += ch
+    if word:
+        yield word.replace("$$", "$")
+
+
 def dependency_files(build):
     for path in glob.glob(os.path.join(build, "**", "*.o.d"), recursive=True):
         with open(path, encoding="utf-8", errors="surrogateescape") as f:
             text = f.read().replace("\\\n", " ")
         for rule in text.splitlines():
-            target, _, prerequisites = rule.partition(": ")
-            for name in prerequisites.split():
+            words = list(make_words(rule))
+            # "target.o: prerequisite..." (and "header:" lines with -MP)
+            if not words or not words[0].endswith(":"):
+                continue
+            for name in words[1:]:
                 yield name if os.path.isabs(name) else os.path.join(build, name)
 
 
@@ -50,7 +73,7 @@ def link_map(build):
         sys.exit(f"build-inputs: {path} is missing: the link wrote no map")
     with open(path, encoding="utf-8", errors="surrogateescape") as f:
         for line in f:
-            match = re.match(r"^LOAD (\S+)", line)
+            match = re.match(r"^LOAD (.+?)\s*$", line)
             if match:
                 yield match.group(1)
 

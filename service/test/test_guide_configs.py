@@ -1,0 +1,220 @@
+"""The web-server configurations of service/README.md as an admin uses them:
+every nginx block of the guide together in one nginx (as on a host that
+serves velinfo and redirects another name), which must pass `nginx -t` and
+answer the address through each block; and the Apache site file with the
+PHP-FPM configuration the guide enables, which must pass Apache's
+configuration test (what `apache2ctl configtest` runs) and answer too.
+
+Only what a host has and a test cannot: port 80 becomes a free loopback
+port, /var/www/velinfo a folder of the test's, and the PHP-FPM socket the
+test's own FPM; every other line is the guide's, as written.
+"""
+import os
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+from servers import SERVICE, exchange, free_port, php_fpm
+
+GUIDE = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "README.md"))
+APACHE_MODULES = "/usr/lib/apache2/modules"
+
+
+def blocks(kind):
+    return re.findall(rf"```{kind}\n(.*?)```", open(GUIDE).read(), re.S)
+
+
+def localise(text, port, www, socket_path):
+    """The guide's lines with this test's port, folder and FPM socket."""
+    text = re.sub(r"listen 80;", f"listen 127.0.0.1:{port};", text)
+    text = re.sub(r"listen \[::\]:80\b", f"listen [::1]:{port}", text)
+    text = text.replace("<VirtualHost *:80>", f"<VirtualHost *:{port}>")
+    text = text.replace("include fastcgi_params;", "include /etc/nginx/fastcgi_params;")
+    text = re.sub(r"/run/php/php[0-9.]+-fpm\.sock", socket_path, text)
+    return text.replace("/var/www/velinfo", os.path.join(www, "velinfo"))
+
+
+def server_names(block):
+    return re.findall(r"^\s*server_name\s+([^;\s]+);", block, re.M)
+
+
+def wait_for(port, process, seconds=10):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            return False
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=0.2):
+                return True
+        except OSError:
+            time.sleep(0.05)
+    return False
+
+
+def get(port, host, path="/getip.php", address="127.0.0.1"):
+    bracketed = f"[{address}]" if ":" in address else address
+    request = f"GET {path} HTTP/1.0\r\nHost: {host}\r\nUser-Agent: wxWidgets 2.x\r\n\r\n".encode()
+    source = "::1" if ":" in address else "127.0.0.1"
+    try:
+        return exchange(port, request, source=source, host=address)
+    except OSError as error:
+        return None, {}, f"no answer from {bracketed}:{port}: {error}".encode()
+
+
+class Check:
+    def __init__(self):
+        self.failed = 0
+
+    def __call__(self, ok, what, detail=""):
+        print(f"{'ok  ' if ok else 'FAIL'} {what}" + ("" if ok or not detail else f"\n     {detail}"))
+        self.failed += not ok
+
+
+def start_fpm(d, socket_path):
+    conf = os.path.join(d, "php-fpm.conf")
+    with open(conf, "w") as f:
+        f.write(f"[global]\npid = {d}/php-fpm.pid\nerror_log = {d}/php-fpm.log\ndaemonize = no\n"
+                f"[velinfo]\nlisten = {socket_path}\nlisten.mode = 0666\npm = static\npm.max_children = 2\n")
+    command = [php_fpm(), "--fpm-config", conf, "--nodaemonize"]
+    if os.geteuid() == 0:
+        command.append("--allow-to-run-as-root")
+    return subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def nginx_conf(d, name, port, www, socket_path, servers):
+    conf = os.path.join(d, name)
+    with open(conf, "w") as f:
+        f.write(f"pid {d}/nginx.pid;\nerror_log {d}/nginx-error.log;\nevents {{}}\nhttp {{\n"
+                f"    access_log off;\n    client_body_temp_path {d}/body;\n    fastcgi_temp_path {d}/fastcgi;\n"
+                f"    proxy_temp_path {d}/proxy;\n    uwsgi_temp_path {d}/uwsgi;\n    scgi_temp_path {d}/scgi;\n")
+        for block in servers:
+            f.write(localise(block, port, www, socket_path))
+        f.write("}\n")
+    return conf
+
+
+def nginx_part(check, d, www, socket_path):
+    port = free_port()
+    servers = [b for b in blocks("nginx") if re.search(r"^server \{", b, re.M)]
+    check(len(servers) >= 3, f"the guide has its nginx server blocks ({len(servers)})")
+    conf = nginx_conf(d, "nginx-all.conf", port, www, socket_path, servers)
+    test = subprocess.run(["nginx", "-t", "-p", d, "-c", conf], capture_output=True, text=True)
+    check(test.returncode == 0, "all of the guide's nginx blocks together pass nginx -t", test.stderr.strip())
+    if test.returncode != 0:
+        return
+    # Two blocks for one name are two ways of serving it (with PHP, without):
+    # each is served in a round of its own, with every block for other names.
+    rounds = []
+    for block in servers:
+        names = set(server_names(block))
+        for r in rounds:
+            if not names & {n for other in r for n in server_names(other)}:
+                r.append(block)
+                break
+        else:
+            rounds.append([block])
+    for number, blocks_of_round in enumerate(rounds):
+        conf = nginx_conf(d, f"nginx-{number}.conf", port, www, socket_path, blocks_of_round)
+        nginx = subprocess.Popen(["nginx", "-p", d, "-c", conf, "-g", "daemon off;"],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            if not wait_for(port, nginx):
+                check(False, "nginx starts with the guide's blocks", open(os.path.join(d, "nginx-error.log")).read())
+                continue
+            for block in blocks_of_round:
+                kind = "without PHP" if "return 200 $remote_addr" in block else "with PHP-FPM"
+                for name in server_names(block):
+                    for address, want in (("127.0.0.1", b"127.0.0.1"), ("::1", b"::1")):
+                        status, _, body = get(port, name, address=address)
+                        check(status == 200 and body == want,
+                              f"nginx {kind}, server {name}: the address through the guide's block over {address}",
+                              f"got {status} {body[:80]!r}")
+                if "return 301" in block:
+                    name = server_names(block)[0]
+                    status, headers, _ = get(port, name, path="/")
+                    check(status == 301 and headers.get("location", "").startswith("https://"),
+                          f"nginx, server {name}: every other path still goes to HTTPS", f"got {status}")
+        finally:
+            nginx.terminate()
+            nginx.wait(timeout=10)
+
+
+def apache_part(check, d, www, socket_path):
+    apache = shutil.which("apache2") or "/usr/sbin/apache2"
+    if not os.path.exists(apache):
+        check(False, "Apache is installed (apache2-bin)")
+        return
+    sites = [b for b in blocks("apache") if "<VirtualHost" in b]
+    check(len(sites) == 1, f"the guide has one Apache site ({len(sites)})")
+    if not sites:
+        return
+    versions = sorted(f for f in os.listdir("/etc/apache2/conf-available") if re.match(r"php[0-9.]+-fpm\.conf$", f))
+    if not versions:
+        check(False, "PHP-FPM's Apache configuration is installed (php-fpm)")
+        return
+    port = free_port()
+    fpm_conf = localise(open(os.path.join("/etc/apache2/conf-available", versions[-1])).read(), port, www, socket_path)
+    user = "User www-data\nGroup www-data\n" if os.geteuid() == 0 else ""
+    modules = "".join(f"LoadModule {m}_module {APACHE_MODULES}/mod_{m}.so\n" for m in
+                      ("mpm_event", "authz_core", "mime", "dir", "env", "setenvif", "proxy", "proxy_fcgi"))
+    conf = os.path.join(d, "apache2.conf")
+    with open(conf, "w") as f:
+        # What Debian's apache2.conf gives every site: nothing outside the
+        # web root, the web root to all.
+        f.write(f"ServerRoot {d}\nDefaultRuntimeDir {d}\nPidFile {d}/apache2.pid\nErrorLog {d}/apache-error.log\n"
+                f"Mutex file:{d} default\n{user}{modules}Listen 127.0.0.1:{port}\nServerName localhost\n"
+                f"TypesConfig /etc/mime.types\n"
+                f"<Directory />\n    AllowOverride None\n    Require all denied\n</Directory>\n"
+                f"<Directory {www}/>\n    Require all granted\n</Directory>\n"
+                f"# a2enconf {versions[-1][:-5]}\n{fpm_conf}\n# a2ensite velinfo\n{localise(sites[0], port, www, socket_path)}\n")
+    test = subprocess.run([apache, "-t", "-f", conf], capture_output=True, text=True)
+    check(test.returncode == 0, "the guide's Apache site passes Apache's configuration test", test.stderr.strip())
+    if test.returncode != 0:
+        return
+    server = subprocess.Popen([apache, "-f", conf, "-DFOREGROUND"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if not wait_for(port, server):
+            log = os.path.join(d, "apache-error.log")
+            check(False, "Apache starts with the guide's site", open(log).read() if os.path.exists(log) else "")
+            return
+        name = re.search(r"ServerName\s+(\S+)", sites[0]).group(1)
+        status, _, body = get(port, name)
+        check(status == 200 and body == b"127.0.0.1", f"Apache, {name}: the address through PHP-FPM",
+              f"got {status} {body[:80]!r}")
+    finally:
+        server.terminate()
+        server.wait(timeout=10)
+
+
+def main():
+    check = Check()
+    d = tempfile.mkdtemp(prefix="velinfo-guide-")
+    os.chmod(d, 0o755)  # the servers' workers run as another user when started by root
+    www = os.path.join(d, "www")
+    os.makedirs(os.path.join(www, "velinfo"))
+    shutil.copy(SERVICE, os.path.join(www, "velinfo", "getip.php"))
+    for path in (www, os.path.join(www, "velinfo"), os.path.join(www, "velinfo", "getip.php")):
+        os.chmod(path, 0o755 if os.path.isdir(path) else 0o644)
+    socket_path = os.path.join(d, "php-fpm.sock")
+    fpm = start_fpm(d, socket_path)
+    try:
+        deadline = time.monotonic() + 10
+        while not os.path.exists(socket_path) and time.monotonic() < deadline and fpm.poll() is None:
+            time.sleep(0.05)
+        check(os.path.exists(socket_path), "PHP-FPM is up")
+        nginx_part(check, d, www, socket_path)
+        apache_part(check, d, www, socket_path)
+    finally:
+        fpm.terminate()
+        fpm.wait(timeout=10)
+        shutil.rmtree(d, ignore_errors=True)
+    print(f"service guide: {'all passed' if not check.failed else f'{check.failed} failed'}")
+    return 1 if check.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
