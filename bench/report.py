@@ -206,6 +206,7 @@ programs = [("bare", os.path.join(bench, "bare_frame"), plain, None),
             ("no-roms", velinfo, no_roms, "key"),
             ("budget", velinfo, budget, "key"),
             ("portable", os.path.join(build, "portable", "velinfo"), plain, None),
+            ("portable-unhardened", os.path.join(build, "portable-unhardened", "velinfo"), plain, None),
             ("unhardened", os.path.join(build, "unhardened", "velinfo"), heavy_none, None)]
 mapped, rss, folder = startup(programs, runs)
 # The slow homes take seconds a start: fewer runs, interleaved with the
@@ -321,6 +322,12 @@ row("start to window mapped, the heavy home without the game: hardened", mapped[
     mapped["unhardened"], "built without the hardening flags", "—", ["heavy-none"])
 row("search alone, the heavy home without the game: hardened", hardening, "ms", unhardening,
     "built without the hardening flags (runs alternating)", "—", ["heavy-none"])
+# The shipped build against itself without any hardening flag (its static
+# wxWidgets and libcurl too), started alternately like every row above.
+row("start to window mapped, the shipped build: hardened, its static libraries too", mapped["portable"], "ms",
+    mapped["portable-unhardened"], "the same without the hardening flags", "—")
+row("peak RSS after the start-up refresh, the shipped build: hardened", rss["portable"], "MiB",
+    rss["portable-unhardened"], "the same without the hardening flags", "—")
 row("address lookup, loopback", lookup, "µs", raw, "raw-socket GET", "≤ 1.5×")
 row("key read, nwncdkey.ini", key, "µs", None, "—", "≤ 50 µs")
 row("search of a realistic player's home (micro-benchmark)", [t / 1000 for t in search_times], "ms", None, "—", "—")

@@ -137,6 +137,9 @@ void StartupFieldsScenario(Steps& steps)
     });
 }
 
+// F5 refreshes, also with the focus in the folder field, and is never typed
+// into it; Tab keeps the focus there; Enter does not refresh; the key field
+// takes no typing (guide keys: F5, Tab, Enter).
 void KeysScenario(Steps& steps)
 {
     static int refreshes = 0;
@@ -194,6 +197,11 @@ void EarlyCloseScenario(Steps& steps)
 
 // The start-up refresh fills the key field; a folder typed into the folder
 // field and F5 read the key file there.
+wxString ClipboardText();
+void SetClipboardText(const wxString& text);
+
+// A folder typed into the field, or pasted as the guide says: F5 reads the
+// key there (guide keys: Ctrl+A, Ctrl+V, F5).
 void KeyRefreshScenario(Steps& steps)
 {
     steps.ThenWhen(FolderShown, [] {}).Then(500, [] {
@@ -202,11 +210,24 @@ void KeyRefreshScenario(Steps& steps)
         CHECK(Messages().empty());
         ClickInto(w.fields[0]);
     });
-    steps.Then(300, [] {
-        Inspect().fields[0]->SelectAll();
-        wxUIActionSimulator sim;
-        sim.Text(EnvText("VELINFO_TEST_OTHER_FOLDER").utf8_str());
-    });
+    if (EnvText("VELINFO_TEST_PASTE") == "1") {
+        steps.Then(300, [] {
+            SetClipboardText(EnvText("VELINFO_TEST_OTHER_FOLDER"));
+            wxUIActionSimulator sim;
+            sim.Char('A', wxMOD_CONTROL);
+        });
+        steps.Then(300, [] {
+            CHECK_EQ(Inspect().fields[0]->GetStringSelection(), Inspect().fields[0]->GetValue());
+            wxUIActionSimulator sim;
+            sim.Char('V', wxMOD_CONTROL);
+        });
+    } else {
+        steps.Then(300, [] {
+            Inspect().fields[0]->SelectAll();
+            wxUIActionSimulator sim;
+            sim.Text(EnvText("VELINFO_TEST_OTHER_FOLDER").utf8_str());
+        });
+    }
     steps.ThenWhen([] { return Inspect().fields[0]->GetValue() == EnvText("VELINFO_TEST_OTHER_FOLDER"); },
                    [] { PressKey(WXK_F5); })
         .ThenWhen([] { return Inspect().fields[1]->GetValue() == EnvText("VELINFO_TEST_OTHER_KEY"); }, [] {
@@ -292,7 +313,8 @@ void AddressSlowScenario(Steps& steps)
     });
 }
 
-// Esc while a reply is awaited ends the program at once.
+// Esc while a reply is awaited ends the program at once, with status 0
+// (guide keys: Esc).
 void AddressEscScenario(Steps& steps)
 {
     steps.Then(0, [] { ClickInto(Inspect().fields[0]); });
@@ -349,13 +371,21 @@ wxString ClipboardText()
     return data.GetText();
 }
 
+void SetClipboardText(const wxString& text)
+{
+    wxClipboardLocker clipboard;
+    if (!!clipboard)
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+}
+
 wxString Copied(const wxString& key, const wxString& address)
 {
     return wxString::FromUTF8("Veřejný CD klíč: ") + key + "\nIP adresa: " + address;
 }
 
-// Ctrl+Shift+C copies the key and the address, and the copy item works
-// while a lookup is under way: it takes what the fields hold then.
+// Ctrl+Shift+C copies the key and the address, and so does the menu from
+// the keyboard, Alt+V then O; the copy item works while a lookup is under
+// way: it takes what the fields hold then (guide keys: Ctrl+Shift+C, Alt+V, O).
 void CopyScenario(Steps& steps)
 {
     steps.ThenWhen([] { return !Inspect().fields[2]->GetValue().empty(); },
@@ -364,6 +394,13 @@ void CopyScenario(Steps& steps)
         wxUIActionSimulator sim;
         sim.Char('C', wxMOD_CONTROL | wxMOD_SHIFT);
     });
+    steps.Then(300, [] {
+        CHECK_EQ(ClipboardText(), Copied(EnvText("VELINFO_TEST_EXPECTED_KEY"), EnvText("VELINFO_TEST_EXPECTED_ADDRESS")));
+        SetClipboardText("");
+        wxUIActionSimulator sim;
+        sim.Char('V', wxMOD_ALT);  // opens the menu "&Velmoran 2"
+    });
+    steps.Then(300, [] { PressKey('o'); });  // its item "K&opírovat klíč a adresu"
     steps.Then(300, [] {
         const wxString address = EnvText("VELINFO_TEST_EXPECTED_ADDRESS");
         CHECK_EQ(ClipboardText(), Copied(EnvText("VELINFO_TEST_EXPECTED_KEY"), address));
@@ -398,7 +435,7 @@ bool MatchesWithRoundTrip(const wxString& got, const wxString& expected)
 }
 
 // F6 asks the game server (a fake one the parent runs) and says what came
-// back, in the shared message box.
+// back, in the shared message box (guide keys: F6).
 void ServerCheckScenario(Steps& steps)
 {
     steps.ThenWhen(FolderShown, [] {}).Then(800, [] {  // the start-up refresh is done

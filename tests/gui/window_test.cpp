@@ -290,6 +290,18 @@ TEST(Window, RedirectReplyLeavesTheAddressEmpty)
     ExpectCleanRun(RunWindow("address-startup", game.Expected() + Env{{"VELINFO_TEST_EXPECTED_ADDRESS", ""}}));
 }
 
+// As the guide tells a player: the path copied in a file manager (here in
+// Explorer's quotes), then Ctrl+A, Ctrl+V and F5 in the folder field.
+TEST(Window, FolderPastedWithCtrlAAndCtrlVReadsTheKey)
+{
+    GameHome game;
+    OtherKeyFolder other;
+    const std::string quoted = "\"" + other.dir.path().string() + "\"";
+    ExpectCleanRun(RunWindow("key-refresh", game.Expected() +
+                                                Env{{"VELINFO_TEST_OTHER_FOLDER", quoted}, {"VELINFO_TEST_PASTE", "1"}} +
+                                                other.Expected()));
+}
+
 TEST(Window, CopyPutsTheKeyAndTheAddressOnTheClipboard)
 {
     GameHome game;

@@ -36,6 +36,8 @@ expect "a non-zero exit is a failure" "failed in: lies (reported no failure, exi
 expect "a skipped test is named" "skipped: skips: Net.NeedsNamespaces: no unshare"
 expect "a part left out is named" "not run: windows (--linux-only)"
 expect "the parts after a dead one run" "last: 1 passed, 0 failed"
+grep -qxE 'killed took [0-9]+ s' "$work/out" && grep -qxE 'the whole run took [0-9]+ s' "$work/out" ||
+    { echo "FAIL each part's time and the whole run's are printed"; errors=$((errors + 1)); }
 if [ "$status" -eq 0 ]; then echo "FAIL the suite's status is 0 with failures"; errors=$((errors + 1)); fi
 [ $errors -eq 0 ] && echo "tally: all counts right" || cat "$work/out"
 exit $errors

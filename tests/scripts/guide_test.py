@@ -1,0 +1,161 @@
+"""What the guides quote of the program, and the keys they name, held to the
+program: every text NAVOD.txt quotes („…“), every Czech text README.md and
+the manual page quote ("…"), must be one of the window's, menu's or boxes'
+texts (src/frame/texts.h, the About box of texts.cpp), read as the window
+shows them (no mnemonic "&", no accelerator after the tab), with "…" in
+the quote standing for what the program fills in (its %s) or leaves out.
+Every key they name must be pressed, and its effect checked, by a window
+test ("guide keys:" beside the scenario in tests/gui/scenarios.cpp), unless
+it is a key of another program, listed below with the program.
+"""
+import os
+import re
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+# Texts the guides quote that another program shows, and where.
+NOT_OURS = {
+    "Extrahovat vše…": "Windows Explorer's menu for a ZIP file",
+    "Extrahovat": "Windows Explorer's extraction dialog",
+    "Systém Windows ochránil váš počítač": "Windows SmartScreen",
+    "Další informace": "Windows SmartScreen",
+    "Přesto spustit": "Windows SmartScreen",
+    "Kopírovat jako cestu": "Windows Explorer's context menu",
+    "Dokumenty": "Windows Explorer's name of the Documents folder",
+    "Rozbalit": "a Linux file manager's menu for an archive",
+    "Velmoran 2 info": None,  # the window's title and menu entry: ours, checked below like the rest
+}
+# Keys of other programs that the guides name.
+OTHER_PROGRAMS_KEYS = {
+    "Ctrl+C": "Windows Explorer's address bar, and Windows' own message box",
+    "Ctrl+L": "the file manager's location bar",
+    "Ctrl+H": "the file manager's hidden files",
+    "Shift": "held in Windows 10 Explorer for \"Kopírovat jako cestu\"",
+}
+
+
+# The commands the player's guide gives, and the test that runs each as
+# written (the text it must hold).
+COMMANDS = {
+    "./velinfo": ("tests/portable/run-in-root.sh", "VELINFO_PROGRAM"),
+    "./install.sh --user": ("tests/scripts/install_test.sh", 'install.sh" --user'),
+    "./install.sh --uninstall": ("tests/scripts/install_test.sh", 'install.sh" --uninstall'),
+    "sudo apt install ./velinfo_…_amd64.deb": ("scripts/test-portable", "apt install -y -q --no-install-recommends ./"),
+}
+
+
+def c_literals(text):
+    """Each constant's text: adjacent L"..." literals joined, escapes read."""
+    texts = {}
+    for match in re.finditer(r"inline constexpr const wchar_t\* (\w+) =\s*((?:L\"(?:[^\"\\]|\\.)*\"\s*)+);", text):
+        parts = re.findall(r"L\"((?:[^\"\\]|\\.)*)\"", match.group(2))
+        joined = "".join(parts)
+        joined = re.sub(r"\\(.)", lambda m: {"n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), joined)
+        texts[match.group(1)] = joined
+    return texts
+
+
+def program_texts():
+    texts = c_literals(open(os.path.join(ROOT, "src/frame/texts.h"), encoding="utf-8").read())
+    about = open(os.path.join(ROOT, "src/frame/texts.cpp"), encoding="utf-8").read()
+    # The About box: "…by Velmoran <CONTACT>\n\nVerze VERSION".
+    about = re.search(r'wxString\(L"([^"]*)"\) \+ VELINFO_CONTACT \+ "([^"]*)" VELINFO_VERSION', about)
+    if not about:
+        sys.exit("guide test: the About text is not where this test reads it (src/frame/texts.cpp)")
+    texts["About"] = about.group(1) + "%s" + about.group(2).replace("\\n", "\n") + "%s"
+    shown = {}
+    for name, text in texts.items():
+        text = text.split("\t")[0].replace("&", "")  # as the menu shows an item
+        shown[name] = " ".join(text.split())
+    return shown
+
+
+def found(quote, texts):
+    """Whether the quote's pieces ("…" between them) stand, in order, in one
+    text, where a placeholder of the text may stand for a "…"."""
+    pieces = [p.strip() for p in " ".join(quote.split()).split("…") if p.strip()]
+    if not pieces:
+        return True
+    for text in texts.values():
+        pattern = ".*?".join(re.escape(p) for p in pieces)
+        if re.search(pattern, text, re.S):
+            return True
+    return False
+
+
+def czech(text):
+    return any(ord(ch) > 127 and ch.isalpha() for ch in text)
+
+
+def groff_text(text):
+    return text.replace("\\['a]", "á").replace("\\[u2026]", "…").replace("\\-", "-")
+
+
+def guide_keys(text):
+    # "Alt+V, then O" (README), "Alt+V a potom O" (NAVOD): one key after the other.
+    keys = re.findall(r"\b(Ctrl\+Shift\+[A-Z]|Ctrl\+[A-Z]|Alt\+[A-Z](?:,? (?:then|a potom|potom) [A-Z]\b)?|F[0-9]+|Esc|Tab|Enter"
+                      r"|Shift)\b(?!\+)", text)
+    return {re.sub(r",? (?:then|a potom|potom) ", " then ", k) for k in keys}
+
+
+def tested_keys():
+    scenarios = open(os.path.join(ROOT, "tests/gui/scenarios.cpp"), encoding="utf-8").read()
+    keys = set()
+    for match in re.finditer(r"guide keys: ([^)]*)\)", scenarios):
+        keys.update(k.strip() for k in match.group(1).split(","))
+    return keys
+
+
+def main():
+    failed = 0
+
+    def check(ok, what):
+        nonlocal failed
+        if not ok:
+            print(f"FAIL {what}")
+            failed += 1
+
+    texts = program_texts()
+    check(len(texts) > 20, f"the program's texts were read ({len(texts)})")
+    navod = open(os.path.join(ROOT, "packaging/NAVOD.txt"), encoding="utf-8-sig").read()
+    readme = open(os.path.join(ROOT, "README.md"), encoding="utf-8").read()
+    manual = groff_text(open(os.path.join(ROOT, "packaging/velinfo.6"), encoding="utf-8").read())
+
+    quotes = [("NAVOD.txt", q) for q in re.findall(r"„([^“]*)“", navod)]
+    quotes += [("README.md", q) for q in re.findall(r'"([^"\n]*)"', readme) if czech(q)]
+    quotes += [("README.md", q) for q in re.findall(r"`([^`\n]*)`", readme) if czech(q)]
+    quotes += [("velinfo.6", q) for q in re.findall(r'"([^"\n]*)"', manual) if czech(q)]
+    checked = 0
+    for where, quote in quotes:
+        quote = " ".join(quote.split())
+        if quote in NOT_OURS and NOT_OURS[quote]:
+            continue
+        checked += 1
+        check(found(quote, texts), f"{where} quotes „{quote}“, which the program never shows")
+    check(checked >= 15, f"the guides' quotes were read ({checked})")
+
+    tested = tested_keys()
+    check({"F5", "Esc", "Ctrl+Shift+C", "F6"} <= tested, f"the window tests name the keys they press ({sorted(tested)})")
+    for where, text in (("NAVOD.txt", navod), ("README.md", readme), ("velinfo.6", manual)):
+        for key in sorted(guide_keys(text)):
+            if key in OTHER_PROGRAMS_KEYS:
+                continue
+            parts = [k.strip() for k in key.split(" then ")]
+            check(all(p in tested for p in parts), f"{where} names {key}, which no window test presses and checks")
+    commands = {c.rstrip(".") for c in re.findall(r"(?:sudo apt install )?\./[\w.…-]+(?: --[a-z]+)?", " ".join(navod.split()))}
+    check(len(commands) >= 3, f"the guide's commands were read ({sorted(commands)})")
+    for command in sorted(commands):
+        if command not in COMMANDS:
+            check(False, f"NAVOD.txt gives the command {command}, which no test runs")
+            continue
+        test, text = COMMANDS[command]
+        check(text in open(os.path.join(ROOT, test), encoding="utf-8").read(),
+              f"{test} runs NAVOD.txt's command {command} ({text!r})")
+    print(f"guides: {len(quotes)} quotes, {checked} of them the program's; keys tested: {', '.join(sorted(tested))}")
+    print("guides: all right" if not failed else f"guides: {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
