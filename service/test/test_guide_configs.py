@@ -190,8 +190,22 @@ def apache_part(check, d, www, socket_path):
         server.wait(timeout=10)
 
 
+def paths_for_both_releases(check):
+    """Each PHP path the guide writes for Debian 12 (8.2) says Debian 13's
+    beside it (8.4), and the table says what a wrong one gives."""
+    text = open(GUIDE).read()
+    lines = text.splitlines()
+    for i, line in enumerate(lines):
+        if re.search(r"php8\.2|/php/8\.2", line):
+            check("8.4" in line + " ".join(lines[i + 1:i + 2]),
+                  f"the guide gives Debian 13's path beside {line.strip()[:70]!r}")
+    check(re.search(r"^\| `502 Bad Gateway` \|", text, re.M) is not None,
+          "the guide's table says what \"502 Bad Gateway\" means")
+
+
 def main():
     check = Check()
+    paths_for_both_releases(check)
     d = tempfile.mkdtemp(prefix="velinfo-guide-")
     os.chmod(d, 0o755)  # the servers' workers run as another user when started by root
     www = os.path.join(d, "www")

@@ -143,6 +143,22 @@ def main():
                 continue
             parts = [k.strip() for k in key.split(" then ")]
             check(all(p in tested for p in parts), f"{where} names {key}, which no window test presses and checks")
+    # Every menu item is in the player's guide, by its name or its key, and
+    # every key the menu has is in the manual page: a player finds each
+    # thing the window can do (the About box with the admins' contact and
+    # the version has no key).
+    raw = c_literals(open(os.path.join(ROOT, "src/frame/texts.h"), encoding="utf-8").read())
+    items = {name: text for name, text in raw.items() if name.endswith("Item")}
+    check(len(items) >= 5, f"the menu's items were read ({len(items)})")
+    for name, text in sorted(items.items()):
+        label, _, key = text.partition("\t")
+        label = label.replace("&", "")
+        key = {"ESC": "Esc"}.get(key, key)
+        check(label in " ".join(navod.split()) or (key and key in navod),
+              f"NAVOD.txt names neither the menu item {label!r} nor its key {key!r}")
+        if key:
+            check(re.search(rf"^\.B {re.escape(key)}$", manual, re.M) is not None,
+                  f"the manual page's KEYS name {key} ({label})")
     commands = {c.rstrip(".") for c in re.findall(r"(?:sudo apt install )?\./[\w.…-]+(?: --[a-z]+)?", " ".join(navod.split()))}
     check(len(commands) >= 3, f"the guide's commands were read ({sorted(commands)})")
     for command in sorted(commands):
