@@ -53,3 +53,45 @@ function(velinfo_version_ok version result)
     set(${result} FALSE PARENT_SCOPE)
   endif()
 endfunction()
+
+# Whether a value holds a control character (CMake's expressions name none).
+function(velinfo_has_control value result)
+  foreach(code RANGE 1 31)
+    string(ASCII ${code} char)
+    string(FIND "${value}" "${char}" at)
+    if(at GREATER -1)
+      set(${result} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  string(ASCII 127 char)
+  string(FIND "${value}" "${char}" at)
+  if(at GREATER -1)
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Who ships the .deb ("Name <address>"): one line of its control file and
+# changelog, so no line end, no markup and nothing a shell or a template
+# could read as its own.
+function(velinfo_maintainer_ok maintainer result)
+  velinfo_has_control("${maintainer}" control)
+  if(maintainer MATCHES "^[^<>\"'`$\\\\|;&]+ <[A-Za-z0-9._%+-]+@[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?>$"
+     AND NOT control)
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Where the package lives, for its control file, metainfo and copyright: a
+# plain http(s) address.
+function(velinfo_homepage_ok homepage result)
+  if(homepage MATCHES "^https?://[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?(:[0-9]+)?(/[A-Za-z0-9._~/%+-]*)?$")
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
