@@ -39,5 +39,35 @@ left=$(find "$home" -type f)
 [ -z "$left" ] || fail "nothing left after --uninstall: $left"
 sh "$unpacked/install.sh" 2>/dev/null && fail "no option: refused"
 
+# Links someone left at the paths it writes: replaced, never written through.
+home=$work/linked
+mkdir -p "$home/.local/bin" "$home/.local/share/applications" "$home/.local/share/icons/hicolor/48x48/apps" "$work/mine"
+for name in velinfo.new velinfo entry icon; do echo "the player's own $name" >"$work/mine/$name"; done
+ln -s "$work/mine/velinfo.new" "$home/.local/bin/velinfo.new"
+ln -s "$work/mine/velinfo" "$home/.local/bin/velinfo"
+ln -s "$work/mine/entry" "$home/.local/share/applications/velinfo.desktop"
+ln -s "$work/mine/icon" "$home/.local/share/icons/hicolor/48x48/apps/velinfo.png"
+HOME=$home XDG_DATA_HOME= sh "$unpacked/install.sh" --user >/dev/null || fail "install.sh --user over links runs"
+for name in velinfo.new velinfo entry icon; do
+    [ "$(cat "$work/mine/$name")" = "the player's own $name" ] && [ "$(stat -c %a "$work/mine/$name")" = 644 ] ||
+        fail "a link at the path of the $name is not written through"
+done
+for file in .local/bin/velinfo .local/share/applications/velinfo.desktop .local/share/icons/hicolor/48x48/apps/velinfo.png; do
+    [ -f "$home/$file" ] && [ ! -L "$home/$file" ] || fail "installed over a link: $file"
+done
+[ "$(stat -c %a "$home/.local/bin/velinfo")" = 755 ] && [ "$(stat -c %a "$home/.local/share/applications/velinfo.desktop")" = 644 ] ||
+    fail "the program 0755 and the menu entry 0644"
+[ -z "$(find "$home" -name '.velinfo.*')" ] || fail "no temporary file left behind"
+
+# Homes whose path no menu entry can start a program from: refused before
+# anything is written, with the reason.
+for home in "$work/100%done%f%%" "$work/two
+lines"; do
+    mkdir -p "$home"
+    out=$(HOME=$home XDG_DATA_HOME= sh "$unpacked/install.sh" --user 2>&1) && fail "a home with % or a line end is refused"
+    grep -q "cannot start a program" <<<"$out" || fail "the refusal says why: $out"
+    [ -z "$(find "$home" -mindepth 1)" ] || fail "nothing written in a refused home: $(find "$home" -mindepth 1)"
+done
+
 [ $errors -eq 0 ] && echo "install.sh: all checks passed"
 exit $((errors > 0))
