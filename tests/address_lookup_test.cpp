@@ -30,6 +30,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using velinfo::AddressLookupOptions;
 using velinfo::LookUpPublicAddress;
 using velinfo::testing::Behaviour;
@@ -215,11 +216,34 @@ TEST(AddressLookup, LetsGoOfANameLookupThatHangs)
                             "13: the name lookup never hung";
 }
 
-TEST(ReplyText, ShownUpToTheFirstZeroByte)
+TEST(ReplyText, ShownUpToTheFirstZeroByteWithoutHiddenCharacters)
 {
-    EXPECT_EQ(velinfo::ReplyText("", 0), "");
-    EXPECT_EQ(velinfo::ReplyText("\0abc", 4), "");
-    EXPECT_EQ(velinfo::ReplyText("a\xc5", 2).utf8_string(), "aĹ");  // cut UTF-8: code page
+    const struct {
+        std::string reply;
+        std::string shown;  // UTF-8
+    } cases[] = {
+        {"", ""},
+        {"\0abc"s, ""},
+        {"a\xc5", "aĹ"},  // cut UTF-8: code page
+        {"203.0.113.7\r\n", "203.0.113.7"},
+        // Nothing in it may act on the field or on what is copied from it.
+        {"a\x1b[2Jb\tc\x7f", "a[2Jbc"},
+        {"Oprava\xe2\x80\xa8Ve\xc5\x99" "ejn\xc3\xbd", "OpravaVeřejný"},  // a line separator
+        {"\xe2\x80\xae" "1.2.3.4", "1.2.3.4"},                            // a bidi override
+        {"1\xc2\x85" "2", "12"},                                             // a C1 control (NEL)
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(velinfo::ReplyText(c.reply.data(), c.reply.size()).utf8_string(), c.shown)
+            << "reply " << ::testing::PrintToString(c.reply);
+}
+
+TEST(ReplyText, OnlyAnAddressIsAnAddress)
+{
+    for (const char* text : {"203.0.113.7", "203.0.113.7\n", " 2001:db8::1 ", "::ffff:192.0.2.1"})
+        EXPECT_TRUE(velinfo::IsAddressReply(wxString::FromUTF8(text))) << text;
+    for (const char* text : {"", " ", "203.0.113", "203.0.113.256", "203.0.113.7.1", "0x7f.1", "203.0.113.7 x",
+                             "2001:db8::1%eth0", "<html>", "1.2.3.4\xe2\x80\xa8"})
+        EXPECT_FALSE(velinfo::IsAddressReply(wxString::FromUTF8(text))) << text;
 }
 
 // The real service under PHP's built-in server, asked by the real lookup.

@@ -10,7 +10,36 @@ namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Unicode's format characters (Cf), line and paragraph separators (Zl,
+// Zp): none of them is seen, all of them can reorder or break a line.
+bool IsFormatOrSeparator(wxUint32 c)
+{
+    static const wxUint32 kRanges[][2] = {
+        {0x00AD, 0x00AD}, {0x0600, 0x0605}, {0x061C, 0x061C}, {0x06DD, 0x06DD}, {0x070F, 0x070F},
+        {0x0890, 0x0891}, {0x08E2, 0x08E2}, {0x180E, 0x180E}, {0x200B, 0x200F}, {0x2028, 0x202E},
+        {0x2060, 0x2064}, {0x2066, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    for (const auto& range : kRanges)
+        if (c >= range[0] && c <= range[1])
+            return true;
+    return false;
+}
+
 }  // namespace
+
+wxString WithoutHiddenCharacters(const wxString& text)
+{
+    wxString shown;
+    for (const wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0) || IsFormatOrSeparator(code))
+            continue;
+        shown += c;
+    }
+    return shown;
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {

@@ -25,6 +25,11 @@ wxString FromWindows1250(const char* bytes, std::size_t count);
 wxString FromUtf8OrWindows1250(std::string_view bytes);
 wxString FromUtf8OrLatin1(std::string_view bytes);
 
+// The text without the characters that are not seen but can act on a
+// line: controls (C0, DEL, C1), Unicode's format characters (Cf: bidi
+// controls, zero widths) and its line and paragraph separators.
+wxString WithoutHiddenCharacters(const wxString& text);
+
 // Appends the Unicode code point `cp` to `out` as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 

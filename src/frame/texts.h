@@ -26,6 +26,9 @@ inline constexpr const wchar_t* kSearching = L"Hledám NWN…";
 // The two lines the copy item puts on the clipboard, before each field's text.
 inline constexpr const wchar_t* kCopiedKey = L"Veřejný CD klíč: ";
 inline constexpr const wchar_t* kCopiedAddress = L"IP adresa: ";
+// In place of a reply that is no IP address: the field shows it, the admins
+// are not sent it.
+inline constexpr const wchar_t* kCopiedNotAnAddress = L"služba odpověděla něčím, co není IP adresa";
 
 // "Velmoran 2 info by Velmoran <...>", with the contact address this
 // program was built with (VELINFO_CONTACT).

@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include "base/text.h"
+#include "platform/udp.h"
 
 namespace velinfo {
 
@@ -276,7 +277,14 @@ RunResult Run(CURLM* multi, CURL* easy, Waits& waits, bool keepAlive)
 wxString ReplyText(const char* bytes, std::size_t count)
 {
     const std::size_t length = std::find(bytes, bytes + count, '\0') - bytes;
-    return FromUtf8OrWindows1250(std::string_view(bytes, length));
+    return WithoutHiddenCharacters(FromUtf8OrWindows1250(std::string_view(bytes, length)));
+}
+
+bool IsAddressReply(const wxString& text)
+{
+    wxString trimmed = text;
+    trimmed.Trim(true).Trim(false);
+    return !trimmed.empty() && trimmed.IsAscii() && udp::IsAddressText(trimmed.ToStdString());
 }
 
 std::optional<wxString> LookUpPublicAddress(const std::string& url, const AddressLookupOptions& options)

@@ -38,7 +38,14 @@ std::optional<wxString> LookUpPublicAddress(const std::string& url,
                                             const AddressLookupOptions& options = {});
 
 // The text for at most 64 bytes of a reply body: up to its first zero byte,
-// as UTF-8 where it is valid UTF-8, else a Windows-1250 character per byte.
+// as UTF-8 where it is valid UTF-8, else a Windows-1250 character per byte,
+// without controls, format or separator characters (anyone on the plain
+// HTTP path writes the reply: a line separator could forge a line of what
+// the player copies).
 wxString ReplyText(const char* bytes, std::size_t count);
+
+// Whether the text the field shows is an IPv4 or IPv6 address (spaces
+// around it aside): only such a reply is passed on as the address.
+bool IsAddressReply(const wxString& text);
 
 }  // namespace velinfo

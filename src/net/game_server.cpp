@@ -110,39 +110,12 @@ std::string NameQuery(std::uint16_t localPort)
 
 std::string InfoQuery(std::uint16_t localPort) { return WithPort("BNXI", localPort); }
 
-namespace {
-
-// Unicode's format characters (Cf), line and paragraph separators (Zl,
-// Zp): none of them is seen, all of them can reorder or break a line.
-bool IsFormatOrSeparator(wxUint32 c)
-{
-    static const wxUint32 kRanges[][2] = {
-        {0x00AD, 0x00AD}, {0x0600, 0x0605}, {0x061C, 0x061C}, {0x06DD, 0x06DD}, {0x070F, 0x070F},
-        {0x0890, 0x0891}, {0x08E2, 0x08E2}, {0x180E, 0x180E}, {0x200B, 0x200F}, {0x2028, 0x202E},
-        {0x2060, 0x2064}, {0x2066, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0x110BD, 0x110BD},
-        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
-        {0xE0020, 0xE007F},
-    };
-    for (const auto& range : kRanges)
-        if (c >= range[0] && c <= range[1])
-            return true;
-    return false;
-}
-
-}  // namespace
 
 wxString ServerText(std::string_view bytes)
 {
     // Decoded first, then cut by characters: a cut in the middle of a UTF-8
     // sequence would make the whole text fall back to Windows-1250.
-    const wxString decoded = FromUtf8OrWindows1250(bytes);
-    wxString text;
-    for (wxString::const_iterator it = decoded.begin(); it != decoded.end() && text.length() < kMaxServerText; ++it) {
-        const wxUniChar c = *it;
-        if (c.GetValue() < 0x20 || (c.GetValue() >= 0x7F && c.GetValue() < 0xA0) || IsFormatOrSeparator(c.GetValue()))
-            continue;
-        text += c;
-    }
+    wxString text = WithoutHiddenCharacters(FromUtf8OrWindows1250(bytes)).substr(0, kMaxServerText);
     return text.Trim(true).Trim(false);
 }
 

@@ -14,6 +14,10 @@ namespace velinfo::udp {
 // An IPv4 address in network byte order.
 using Ipv4 = std::uint32_t;
 
+// Whether `text` is an IPv4 or IPv6 address in its text form, as the
+// system's own parser reads one (nothing around it).
+bool IsAddressText(const std::string& text);
+
 // Looks a host name up (IPv4 only, as the game does) in the background;
 // the caller polls. A numeric address is known at once. Dropping a lookup
 // that has not finished leaves the system's resolver to finish alone. All

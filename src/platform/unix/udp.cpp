@@ -16,6 +16,12 @@
 
 namespace velinfo::udp {
 
+bool IsAddressText(const std::string& text)
+{
+    in6_addr parsed{};
+    return inet_pton(AF_INET, text.c_str(), &parsed) == 1 || inet_pton(AF_INET6, text.c_str(), &parsed) == 1;
+}
+
 // The system resolver blocks; it runs on a thread of its own, which may
 // outlive the lookup that started it when the resolver hangs.
 struct NameLookup::Shared {

@@ -29,6 +29,13 @@ struct WinsockUser {
 
 }  // namespace
 
+bool IsAddressText(const std::string& text)
+{
+    const WinsockUser winsock;
+    in6_addr parsed{};
+    return winsock.ok && (inet_pton(AF_INET, text.c_str(), &parsed) == 1 || inet_pton(AF_INET6, text.c_str(), &parsed) == 1);
+}
+
 struct NameLookup::Shared {
     WinsockUser winsock;
     CRITICAL_SECTION lock;
