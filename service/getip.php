@@ -105,7 +105,29 @@ function velinfo_real_ip_header(string $setting): ?array
         velinfo_log_setting('VELINFO_REAL_IP_HEADER', $setting, 'is no header name: no header is read');
         return null;
     }
-    return ['HTTP_' . strtoupper(str_replace('-', '_', $name)), strcasecmp($name, 'X-Forwarded-For') === 0];
+    return [$name, strcasecmp($name, 'X-Forwarded-For') === 0];
+}
+
+// The value of the header spelled as the setting names it (letters in any
+// case), or null. PHP files X-Real-IP and X_Real_IP under one $_SERVER key,
+// the later one winning: where PHP still has the request's own names (its
+// built-in server, Apache's module) they are read instead, and a client's
+// X_Real_IP is never taken for the proxy's X-Real-IP. Under PHP-FPM only
+// $_SERVER is there: the web server must not pass such names on
+// (service/README.md, "Header names with underscores").
+function velinfo_header(string $name): ?string
+{
+    if (in_array(PHP_SAPI, ['cli-server', 'apache2handler'], true) && function_exists('getallheaders')) {
+        $value = null;
+        foreach (getallheaders() as $header => $text) {
+            if (strcasecmp((string) $header, $name) === 0) {
+                $value = $text;
+            }
+        }
+        return is_string($value) ? $value : null;
+    }
+    $value = $_SERVER['HTTP_' . strtoupper(str_replace('-', '_', $name))] ?? null;
+    return is_string($value) ? $value : null;
 }
 
 function velinfo_setting(string $name): string
@@ -134,24 +156,31 @@ function velinfo_is_trusted(string $address, array $ranges): bool
     return false;
 }
 
-// The address this request comes from, as the trusted proxies report it.
-function velinfo_client_address(): string
+// The address this request comes from, as the trusted proxies report it;
+// null when the peer is no address at all (a proxy that reaches the web
+// server over a Unix socket is "unix:"), which no setting can trust.
+function velinfo_client_address(): ?string
 {
     // Unless a trusted proxy speaks for it, the peer is answered as the web
     // server gives it.
     $peer = $_SERVER['REMOTE_ADDR'] ?? '';
-    $trusted = velinfo_trusted_proxies(velinfo_setting('VELINFO_TRUSTED_PROXIES'));
     $peerAddress = velinfo_address($peer);
-    if (!$trusted || $peerAddress === null || !velinfo_is_trusted($peerAddress, $trusted)) {
+    if ($peerAddress === null) {
+        velinfo_log_setting('REMOTE_ADDR', is_string($peer) ? $peer : '', 'is no address: the web server gives no '
+            . 'peer to answer (a proxy over a Unix socket?): answered 500');
+        return null;
+    }
+    $trusted = velinfo_trusted_proxies(velinfo_setting('VELINFO_TRUSTED_PROXIES'));
+    if (!$trusted || !velinfo_is_trusted($peerAddress, $trusted)) {
         return $peer;
     }
     $header = velinfo_real_ip_header(velinfo_setting('VELINFO_REAL_IP_HEADER'));
     if ($header === null) {
         return $peer;
     }
-    [$key, $isList] = $header;
-    $forwarded = $_SERVER[$key] ?? '';
-    if (!is_string($forwarded) || $forwarded === '' || strlen($forwarded) > VELINFO_MAX_HEADER) {
+    [$name, $isList] = $header;
+    $forwarded = velinfo_header($name) ?? '';
+    if ($forwarded === '' || strlen($forwarded) > VELINFO_MAX_HEADER) {
         return $peer;
     }
     if (!$isList) {
@@ -176,4 +205,9 @@ header('Content-Type: text/plain');
 header('Cache-Control: no-store, no-cache, must-revalidate, max-age=0');
 header('Pragma: no-cache');
 header('Expires: 0');
-echo velinfo_client_address();
+$address = velinfo_client_address();
+if ($address === null) {
+    http_response_code(500);
+    exit;
+}
+echo $address;

@@ -47,7 +47,8 @@ class Servers:
                       ("php", "php_unconfigured", "nginx_only", "mapped",
                        "php_cf", "php_real_ip", "php_mapped8", "php_mapped120", "php_malformed", "nginx_only_cf",
                        "front_php", "front_php_unconfigured", "front_nginx_only",
-                       "untrusted_front_php", "untrusted_front_nginx_only")}
+                       "untrusted_front_php", "untrusted_front_nginx_only",
+                       "front_php_unix", "php_realip_underscores", "php_builtin")}
         self.processes = []
 
     def __enter__(self):
@@ -123,6 +124,7 @@ pm.max_children = {self.children}
     }}"""
 
         real_ip = "\n".join(f"        set_real_ip_from {r.strip()};" for r in TRUSTED.split(","))
+        unix_backend = os.path.join(d, "backend.sock")
 
         def nginx_only(port, header):
             return f"""
@@ -180,10 +182,48 @@ http {{
 {front(p["front_nginx_only"], p["nginx_only"], "127.0.0.2")}
 {front(p["untrusted_front_php"], p["php"], "127.0.0.3")}
 {front(p["untrusted_front_nginx_only"], p["nginx_only"], "127.0.0.3")}
+    # A backend that its proxy reaches over a Unix socket: PHP's peer is "unix:".
+    server {{
+        listen unix:{unix_backend};
+        location = /getip.php {{
+            include /etc/nginx/fastcgi_params;
+            fastcgi_param SCRIPT_FILENAME {SERVICE};
+            fastcgi_param VELINFO_TRUSTED_PROXIES "{TRUSTED}";
+            fastcgi_pass unix:{socket_path};
+        }}
+    }}
+    server {{
+        listen 127.0.0.1:{p["front_php_unix"]};
+        location / {{
+            proxy_pass http://unix:{unix_backend}:;
+            proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;
+        }}
+    }}
+    # The guide's way when the server passes header names with "_": nginx's
+    # realip module reads the header by its exact name, PHP only the peer.
+    server {{
+        listen 127.0.0.1:{p["php_realip_underscores"]};
+        underscores_in_headers on;
+{real_ip}
+        real_ip_header X-Real-IP;
+        location = /getip.php {{
+            include /etc/nginx/fastcgi_params;
+            fastcgi_param SCRIPT_FILENAME {SERVICE};
+            fastcgi_pass unix:{socket_path};
+        }}
+    }}
 }}
 """)
         self.processes.append(subprocess.Popen(["nginx", "-p", d, "-c", conf, "-e", f"{d}/nginx-error.log"],
                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # PHP's built-in server, which keeps the request's own header names.
+        root = os.path.join(d, "builtin")
+        os.mkdir(root)
+        shutil.copy(SERVICE, root)
+        self.processes.append(subprocess.Popen(
+            ["php", "-S", f"127.0.0.1:{p['php_builtin']}", "-t", root],
+            env=dict(os.environ, VELINFO_TRUSTED_PROXIES=TRUSTED, VELINFO_REAL_IP_HEADER="X-Real-IP"),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
             if os.path.exists(socket_path) and all(self._answers(port) for port in p.values()):

@@ -76,6 +76,25 @@ SETTINGS = [
      [(CF, "198.51.100.20"), (XFF, "198.51.100.7")], "198.51.100.20"),
     ("PHP-free, CF-Connecting-IP named: X-Forwarded-For ignored", "nginx_only_cf", "127.0.0.2",
      [(XFF, "198.51.100.7")], "127.0.0.2"),
+    # A peer that is no address has nothing to answer, and no setting can
+    # trust it: an error, not "unix:".
+    ("a proxy over a Unix socket: 500, no body", "front_php_unix", "127.0.0.9", [(XFF, "198.51.100.7")], 500),
+    # A player's X_Real_IP lands on PHP's key for X-Real-IP, after the
+    # proxy's: never believed where it can be told apart. With nginx's
+    # underscores_in_headers on, the guide's realip way, in both orders;
+    # PHP's built-in server reads the request's own names.
+    ("underscores on, realip: the proxy's X-Real-IP, not the player's X_Real_IP", "php_realip_underscores",
+     "127.0.0.2", [("X-Real-IP", "198.51.100.30"), ("X_Real_IP", "203.0.113.9")], "198.51.100.30"),
+    ("underscores on, realip: the player's X_Real_IP first", "php_realip_underscores",
+     "127.0.0.2", [("X_Real_IP", "203.0.113.9"), ("X-Real-IP", "198.51.100.30")], "198.51.100.30"),
+    ("underscores on, realip: X_Real_IP alone is no header", "php_realip_underscores",
+     "127.0.0.2", [("X_Real_IP", "203.0.113.9")], "127.0.0.2"),
+    ("PHP's own server: X-Real-IP, not X_Real_IP after it", "php_builtin", "127.0.0.2",
+     [("X-Real-IP", "198.51.100.30"), ("X_Real_IP", "203.0.113.9")], "198.51.100.30"),
+    ("PHP's own server: X-Real-IP, not X-Real_IP before it", "php_builtin", "127.0.0.2",
+     [("X-Real_IP", "203.0.113.9"), ("X-Real-IP", "198.51.100.30")], "198.51.100.30"),
+    ("PHP's own server: X_Real_IP alone is no header", "php_builtin", "127.0.0.2",
+     [("X_Real_IP", "203.0.113.9")], "127.0.0.2"),
 ]
 
 # What PHP's error log must say about the settings above.
@@ -140,8 +159,8 @@ def main():
             print(f"{'ok  ' if ok else 'FAIL'} {entry:13} {name}: {what}" + ("" if ok else f", want {expected!r}"))
             failed += not ok
         log = servers.error_log()
-        for text in LOGGED:
-            ok = f"velinfo: VELINFO_TRUSTED_PROXIES: {text}" in log
+        for text in LOGGED + ["REMOTE_ADDR: 'unix:' is no address"]:
+            ok = (f"velinfo: {text}" if text.startswith("REMOTE_ADDR") else f"velinfo: VELINFO_TRUSTED_PROXIES: {text}") in log
             print(f"{'ok  ' if ok else 'FAIL'} {'log':13} PHP's error log says {text}")
             failed += not ok
         # velinfo's own request, byte for byte, through the whole chain.
