@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReplyTest,
     ::testing::Values(
         Case{"normal", {OkWithLength("203.0.113.7", "11")}, "203.0.113.7"},
-        Case{"line_end_kept", {OkWithLength("203.0.113.7\r\n", "13")}, "203.0.113.7\r\n"},
+        // The field shows no control character, a line end included.
+        Case{"line_end_dropped", {OkWithLength("203.0.113.7\r\n", "13")}, "203.0.113.7"},
         Case{"no_content_length", {Ok("203.0.113.7")}, "203.0.113.7"},
         Case{"length_zero", {OkWithLength("", "0")}, kNothing},
         Case{"length_not_a_number", {OkWithLength("203.0.113.7", "many")}, kNothing},

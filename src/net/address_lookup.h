@@ -31,7 +31,8 @@ struct AddressLookupOptions {
 
 // Asks the address service at `url` (http only) for the caller's public
 // address with a plain HTTP/1.0 GET, and returns the text to show: at most
-// the first 64 bytes of the body, up to a zero byte, untrimmed. Nothing when
+// the first 64 bytes of the body, up to a zero byte, as ReplyText gives it
+// (spaces kept, control characters dropped). Nothing when
 // the service cannot be reached, fails, declares an empty body, or the
 // lookup is abandoned.
 std::optional<wxString> LookUpPublicAddress(const std::string& url,
