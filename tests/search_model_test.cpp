@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <set>
@@ -66,8 +67,10 @@ enum class From {
     HeroicConfig,    // GamesConfig/<name>.json naming a prefix
     HeroicTitled,    // Heroic's own prefix folder named by title
     CrossOver,
-    // What launchers record of the game's program (appended, so that the
-    // seeds of the kinds above keep their homes).
+    // What launchers record of the game's program. (A seed picks among all
+    // kinds: adding one gives every seed another home. A difference is
+    // reported as the home's files, which stay a fixture; a seed alone does
+    // not.)
     ShortcutProgram,   // a non-Steam shortcut's Exe, beside the key file
     ShortcutCompat,    // a shortcut whose launch options name its prefix
     SteamWordLeftover, // compatdata/<words>/pfx that no shortcut names
@@ -676,6 +679,10 @@ std::string Describe(const HomePlan& plan)
                                        "Wine menu entry", "Wine menu Path",  "winetricks"};
     static const char* const key[] = {"none", "good", "empty", "no key line", "settings only"};
     static const char* const entry[] = {"none", "C:\\NWN", "C:\\Gone", "NWN (relative)"};
+    // A kind added without its name would describe homes by the wrong names.
+    static_assert(std::size(from) == static_cast<std::size_t>(From::Last) + 1, "a name for each From");
+    static_assert(std::size(key) == static_cast<std::size_t>(Key::SettingsOnly) + 1, "a name for each Key");
+    static_assert(std::size(entry) == static_cast<std::size_t>(Entry::Relative) + 1, "a name for each Entry");
     std::ostringstream out;
     if (plan.steamLink)
         out << "  ~/.steam/steam links to ~/.local/share/Steam\n";

@@ -36,10 +36,12 @@ std::string Describe(const T& v)
         if (!(cond)) \
             ::velinfo::gui::Fail(__FILE__, __LINE__, #cond); \
     } while (0)
+// The operands are copied: a reference to a temporary (`Func()[0]`) would
+// dangle by the time it is compared.
 #define CHECK_EQ(a, b) \
     do { \
-        const auto& va = (a); \
-        const auto& vb = (b); \
+        const auto va = (a); \
+        const auto vb = (b); \
         if (!(va == vb)) \
             ::velinfo::gui::Fail(__FILE__, __LINE__, std::string(#a " == " #b ": '") + \
                                                          ::velinfo::gui::Describe(va) + "' vs '" + \
