@@ -20,6 +20,8 @@ import time
 SERVICE = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "getip.php"))
 TRUSTED = "127.0.0.2, 127.0.0.4/32, 10.20.0.0/16"
 NO_CACHE = "no-store, no-cache, must-revalidate, max-age=0"
+# Ranges that end inside a byte, as Cloudflare's (/20, /22) and an IPv6 /29 do.
+RANGES = "127.0.16.0/20, 127.0.4.0/22, ::1/127"
 
 
 def free_port():
@@ -48,7 +50,7 @@ class Servers:
                        "php_cf", "php_real_ip", "php_mapped8", "php_mapped120", "php_malformed", "nginx_only_cf",
                        "front_php", "front_php_unconfigured", "front_nginx_only",
                        "untrusted_front_php", "untrusted_front_nginx_only",
-                       "front_php_unix", "php_realip_underscores", "php_builtin")}
+                       "front_php_unix", "php_realip_underscores", "php_builtin", "php_ranges")}
         self.processes = []
 
     def __enter__(self):
@@ -164,6 +166,7 @@ http {{
 {php_backend(p["php_mapped8"], "::ffff:127.0.0.2/8")}
 {php_backend(p["php_mapped120"], "::ffff:127.0.0.2/120")}
 {php_backend(p["php_malformed"], "127.0.0.2/33, not-a-proxy, ::ffff:10.0.0.0/95")}
+{php_backend(p["php_ranges"], RANGES)}
     server {{
         # A dual-stack socket: an IPv4 peer comes as ::ffff:a.b.c.d.
         listen [::ffff:127.0.0.1]:{p["mapped"]} ipv6only=off;

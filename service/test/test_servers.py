@@ -76,6 +76,17 @@ SETTINGS = [
      [(CF, "198.51.100.20"), (XFF, "198.51.100.7")], "198.51.100.20"),
     ("PHP-free, CF-Connecting-IP named: X-Forwarded-For ignored", "nginx_only_cf", "127.0.0.2",
      [(XFF, "198.51.100.7")], "127.0.0.2"),
+    # A range whose mask ends inside a byte (/20: 127.0.16.0-127.0.31.255;
+    # /22: 127.0.4.0-127.0.7.255): the first and last address in, the ones
+    # next to it out.
+    ("a /20 trusts its first address", "php_ranges", "127.0.16.0", [(XFF, "198.51.100.7")], "198.51.100.7"),
+    ("a /20 trusts its last address", "php_ranges", "127.0.31.255", [(XFF, "198.51.100.7")], "198.51.100.7"),
+    ("a /20 trusts nothing after it", "php_ranges", "127.0.32.1", [(XFF, "198.51.100.7")], "127.0.32.1"),
+    ("a /20 trusts nothing before it", "php_ranges", "127.0.15.255", [(XFF, "198.51.100.7")], "127.0.15.255"),
+    ("a /22 trusts its last address", "php_ranges", "127.0.7.255", [(XFF, "198.51.100.7")], "198.51.100.7"),
+    ("a /22 trusts nothing after it", "php_ranges", "127.0.8.1", [(XFF, "198.51.100.7")], "127.0.8.1"),
+    ("a /22 trusts nothing before it", "php_ranges", "127.0.3.255", [(XFF, "198.51.100.7")], "127.0.3.255"),
+    ("an IPv6 /127 trusts ::1", "php_ranges", "::1", [(XFF, "198.51.100.7")], "198.51.100.7"),
     # A peer that is no address has nothing to answer, and no setting can
     # trust it: an error, not "unix:".
     ("a proxy over a Unix socket: 500, no body", "front_php_unix", "127.0.0.9", [(XFF, "198.51.100.7")], 500),
