@@ -8,9 +8,11 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <net/if.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -126,6 +128,58 @@ INSTANTIATE_TEST_SUITE_P(
         // Each line restarts the wait for data; the whole lookup still ends.
         Case{"header_line_dripped_every_200_ms", {"HTTP/1.0 200 OK\r\n", 200, "X-Drip: 1\r\n", 50}, kNothing}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A redirect to the service itself, whose next answer is an address: the
+// lookup does not follow it (a redirect's page is no address, and a
+// followed one could lead anywhere).
+TEST(AddressLookup, FollowsNoRedirect)
+{
+    TestService service(std::vector<Behaviour>{
+        Behaviour{HttpReply("HTTP/1.0 302 Found", "Location: /getip.php\r\n", "moved")},
+        Behaviour{Ok("198.51.100.7")}});
+    ASSERT_TRUE(service.ok());
+    const Outcome outcome = LookUp(service.Url());
+    EXPECT_FALSE(outcome.text.has_value()) << outcome.text->utf8_string();
+    EXPECT_EQ(service.Requests().size(), 1u);
+}
+
+// The game server sees the player's IPv4 address: the service is asked
+// over IPv4 alone, and an IPv6 service's answer never comes into the field
+// (on a dual-stack network it would be an address the server never sees).
+TEST(AddressLookup, AsksOverIpv4Alone)
+{
+    TestService service(Behaviour{Ok("203.0.113.7")});  // the IPv4 side of the port
+    ASSERT_TRUE(service.ok());
+    const int listener = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in6 where{};
+    where.sin6_family = AF_INET6;
+    where.sin6_addr = in6addr_loopback;
+    where.sin6_port = htons(static_cast<std::uint16_t>(service.port()));
+    if (bind(listener, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 || listen(listener, 4) != 0) {
+        close(listener);
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    std::atomic<int> asked{0};
+    std::thread ipv6([listener, &asked] {
+        const int peer = accept(listener, nullptr, nullptr);
+        if (peer < 0)
+            return;
+        ++asked;
+        char request[1024];
+        [[maybe_unused]] const ssize_t n = read(peer, request, sizeof request);
+        const std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n2001:db8::6";
+        [[maybe_unused]] const ssize_t sent = write(peer, reply.data(), reply.size());
+        close(peer);
+    });
+    // A name that is IPv6 alone: asked over IPv4, it has no address to ask.
+    const Outcome outcome = LookUp("http://[::1]:" + std::to_string(service.port()) + "/getip.php");
+    shutdown(listener, SHUT_RDWR);
+    close(listener);
+    ipv6.join();
+    EXPECT_FALSE(outcome.text.has_value()) << outcome.text->utf8_string();
+    EXPECT_EQ(asked.load(), 0) << "the lookup asked over IPv6";
+}
 
 TEST(AddressLookup, ConnectionRefused)
 {
