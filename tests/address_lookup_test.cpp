@@ -181,6 +181,21 @@ TEST(AddressLookup, AsksOverIpv4Alone)
     EXPECT_EQ(asked.load(), 0) << "the lookup asked over IPv6";
 }
 
+// A service that drips a header line every second never ends the waits for
+// data: the whole lookup ends at its one-minute deadline all the same, with
+// nothing shown. (A minute of this test's time: the deadline itself.)
+TEST(AddressLookup, EndsAtItsDeadlineHoweverTheReplyDrips)
+{
+    TestService service(Behaviour{"HTTP/1.0 200 OK\r\n", 1000, "X-Drip: 1\r\n", 90});
+    ASSERT_TRUE(service.ok());
+    const auto start = std::chrono::steady_clock::now();
+    const auto text = LookUpPublicAddress(service.Url());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(text.has_value());
+    EXPECT_GT(seconds, 55.0);
+    EXPECT_LT(seconds, 65.0) << "the lookup went on past its deadline";
+}
+
 TEST(AddressLookup, ConnectionRefused)
 {
     int port = 0;

@@ -118,6 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"first_key_line_only_even_if_empty", "[NWN1]\nYourKey=\nYourKey=" + kEnhancedKey + "\n", kNoFile,
                 kMissing},
         IniCase{"short_key", "[NWN1]\nYourKey=HUHAQ-NMPXX-HTDFJ-\n", kNoFile, kMissing},
+        // The section is [NWN1] alone, spaces after it aside.
+        IniCase{"section_that_only_begins_as_the_game_s", "[NWN1]old\nYourKey=" + kEnhancedKey + "\n", kNoFile,
+                kMissing},
+        IniCase{"section_with_spaces_after_it", "[NWN1] \t\r\nYourKey=" + kEnhancedKey + "\r\n", kNoFile,
+                kEnhancedPublic},
         IniCase{"section_and_prefix_as_written", "[nwn1]\nYourKey=" + kEnhancedKey + "\n[NWN1]\nyourkey=" + kEnhancedKey + "\n",
                 kNoFile, kMissing},
         IniCase{"prefix_inside_a_long_line_is_no_key_line",

@@ -112,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
              kNone},
         Case{"missing_value", kHeader + Section(kGameKey, R"("Version"="1.69")"), kNone},
         Case{"missing_key", kHeader + Section(R"(Software\\BioWare\\NWN\\Other)", R"("Location"="/x")"), kNone},
+        // Another program's key whose name begins as the game's does.
+        Case{"key_that_only_begins_as_the_game_s", kHeader + Section(kGameKey + "Old", R"("Location"="C:\\NWN")"),
+             kNone},
         Case{"value_of_a_later_key_not_taken",
              kHeader + Section(kGameKey, "") + Section(R"(Software\\Other)", R"("Location"="/x")"), kNone},
         Case{"unterminated_quotes", kHeader + Section(kGameKey, R"("Location"="C:\\NWN)"), kNone},

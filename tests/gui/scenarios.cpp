@@ -279,8 +279,8 @@ void AddressStartupScenario(Steps& steps)
     });
 }
 
-// While a slow reply is awaited the window repaints and runs its timers; F5
-// is ignored; the reply shows once it is in.
+// While a slow reply is awaited the key is already shown, the window repaints
+// and runs its timers; F5 is ignored; the reply shows once it is in.
 void AddressSlowScenario(Steps& steps)
 {
     static int paints = 0;
@@ -294,6 +294,8 @@ void AddressSlowScenario(Steps& steps)
     steps.Then(500, [] {  // the lookup is under way from here
         const Window w = Inspect();
         CHECK(w.fields[2]->GetValue().empty());
+        // The key was read first: it does not wait for the service.
+        CHECK_EQ(w.fields[1]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_KEY"));
         paints = 0;
         w.frame->Refresh();
         PressKey(WXK_F5);
@@ -538,7 +540,11 @@ void SearchSlowShareScenario(Steps& steps)
             CHECK_EQ(Inspect().fields[0]->GetValue(), wxString(velinfo::text::kSearching));
         })
         .ThenWhen(FolderShown, [] {
-            CHECK_EQ(Inspect().fields[0]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_PATH"));
+            const Window w = Inspect();
+            CHECK_EQ(w.fields[0]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_PATH"));
+            // The player clicked into the field: the folder comes in whole
+            // selected, so that typing replaces it instead of going in front.
+            CHECK_EQ(w.fields[0]->GetStringSelection(), w.fields[0]->GetValue());
         }, 30000)
         .ThenWhen([] { return !Inspect().fields[1]->GetValue().empty(); }, [] {
             CHECK_EQ(Inspect().fields[1]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_KEY"));
