@@ -12,7 +12,6 @@
 #include "app/VelInfoApp.h"
 #include "frame/VelInfoFrame.h"
 #include "frame/texts.h"
-#include "gui/scenarios.h"
 
 namespace velinfo::gui {
 
@@ -189,6 +188,27 @@ void CheckMessage(const Message& m, const wxString& text)
 {
     CheckMessageBox(m);
     CHECK_EQ(m.text, text);
+}
+
+namespace {
+
+std::map<std::string, Scenario>& Scenarios()
+{
+    static std::map<std::string, Scenario> all;
+    return all;
+}
+
+}  // namespace
+
+bool RegisterScenario(const char* name, Scenario scenario)
+{
+    return Scenarios().emplace(name, std::move(scenario)).second;
+}
+
+const Scenario* FindScenario(const std::string& name)
+{
+    const auto found = Scenarios().find(name);
+    return found == Scenarios().end() ? nullptr : &found->second;
 }
 
 }  // namespace velinfo::gui

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -105,4 +106,19 @@ void CheckMessage(const Message& m, const wxString& text);
 
 using Scenario = std::function<void(Steps&)>;
 
+// Scenarios by name: each is written beside the test that runs it
+// (WINDOW_SCENARIO), and registered for the child process to find.
+bool RegisterScenario(const char* name, Scenario scenario);
+const Scenario* FindScenario(const std::string& name);
+
 }  // namespace velinfo::gui
+
+// Defines `function` as the scenario `name`, run in the child process.
+#define WINDOW_SCENARIO(name, function) \
+    void function(::velinfo::gui::Steps& steps); \
+    [[maybe_unused]] const bool function##Registered = ::velinfo::gui::RegisterScenario(name, function); \
+    void function(::velinfo::gui::Steps& steps)
+
+// Runs the named scenario in this process against the real window, inside
+// its own event loop. Returns the process's exit status.
+int RunScenario(const char* name, int argc, char** argv);

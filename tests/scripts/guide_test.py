@@ -5,7 +5,7 @@ texts (src/frame/texts.h, the About box of texts.cpp), read as the window
 shows them (no mnemonic "&", no accelerator after the tab), with "…" in
 the quote standing for what the program fills in (its %s) or leaves out.
 Every key they name must be pressed, and its effect checked, by a window
-test ("guide keys:" beside the scenario in tests/gui/scenarios.cpp), unless
+test ("guide keys:" beside the scenario in tests/gui/window_test.cpp), unless
 it is a key of another program, listed below with the program.
 """
 import os
@@ -100,7 +100,7 @@ def guide_keys(text):
 
 
 def tested_keys():
-    scenarios = open(os.path.join(ROOT, "tests/gui/scenarios.cpp"), encoding="utf-8").read()
+    scenarios = open(os.path.join(ROOT, "tests/gui/window_test.cpp"), encoding="utf-8").read()
     keys = set()
     for match in re.finditer(r"guide keys: ([^)]*)\)", scenarios):
         keys.update(k.strip() for k in match.group(1).split(","))
