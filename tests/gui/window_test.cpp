@@ -711,6 +711,43 @@ TEST(Window, CopyPutsTheKeyAndTheAddressOnTheClipboard)
     ExpectCleanRun(RunWindow("copy", game.Expected() + kExpectedAddress));
 }
 
+// The copy, then Esc: the text must outlive the program, which on X11 only a
+// desktop's clipboard keeper can keep (the copy hands it over at once).
+WINDOW_SCENARIO("copy-then-close", CopyThenCloseScenario)
+{
+    steps.ThenWhen([] { return !Inspect().fields[2]->GetValue().empty(); },
+                   [] { ClickInto(Inspect().fields[0]); });
+    steps.Then(300, [] {
+        wxUIActionSimulator sim;
+        sim.Char('C', wxMOD_CONTROL | wxMOD_SHIFT);
+    });
+    steps.Then(300, [] {
+        Done();
+        PressKey(WXK_ESCAPE);
+    });
+}
+
+TEST(Window, TheCopyOutlivesTheProgramWithTheDesktopsClipboardKeeper)
+{
+    GameHome game;
+    TestService service(Behaviour{kReply}, VELINFO_TEST_SERVICE_PORT);
+    ASSERT_TRUE(service.ok());
+    FILE* keeper = popen("exec /usr/bin/python3 " VELINFO_SOURCE_DIR "/tests/support/clipboard_manager.py 20", "r");
+    ASSERT_TRUE(keeper);
+    char line[512] = {};
+    if (!std::fgets(line, sizeof line, keeper) || std::string(line) != "ready\n") {
+        pclose(keeper);
+        GTEST_SKIP() << "no clipboard keeper could be started here: " << line;
+    }
+    ExpectCleanRun(RunWindow("copy-then-close", game.Expected() + kExpectedAddress));
+    // The keeper ends once it has saved a text (or after 20 s without one).
+    std::string saved;
+    while (std::fgets(line, sizeof line, keeper))
+        saved += line;
+    pclose(keeper);
+    EXPECT_EQ(saved, "saved \"Ve\u0159ejn\u00fd CD kl\u00ed\u010d: BDFHJLNP\\nIP adresa: 203.0.113.7\"\n");
+}
+
 // The Enhanced Edition before its Multiplayer screen was opened: its user
 // folder is shown, and the start-up refresh says that no key is there.
 WINDOW_SCENARIO("startup-keyless", StartupKeylessScenario)
