@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -237,6 +238,35 @@ TEST(GameServer, WhatTheNameServersSaid)
         GTEST_SKIP() << "network namespaces are not allowed here (unshare needs root or user namespaces)";
     EXPECT_EQ(status, 0) << "10: no such name; 11: no IPv4 address; 12/13: a silent name server; 14: no fake "
                             "server; 15: the second address did not answer";
+}
+
+// A firewall on the way refuses one of the two queries (iptables' REJECT
+// sends "port unreachable" for the extended query, from the server's side)
+// while the server answers the other: the refusal comes first on the
+// socket, the reply after it, and the reply wins. In a network namespace of
+// its own, so that the rule touches nothing else.
+TEST(GameServer, AReplyAfterARefusalOnTheSameSocketWins)
+{
+    const int status = velinfo::testing::InFakeDnsNamespace([] {
+        FakeGameServer server("at-once");
+        if (!server.ok())
+            return 10;
+        // The extended query alone: 6 bytes, 34 in its IPv4 packet.
+        const std::string rule = "iptables -A INPUT -i lo -p udp --dport " + std::to_string(server.port()) +
+                                 " -m length --length 34 -j REJECT 2>/dev/null";
+        if (std::system(rule.c_str()) != 0)
+            return 20;
+        velinfo::GameServerCheckOptions options;
+        options.tries = 1;
+        options.tryInterval = std::chrono::milliseconds(500);
+        const GameServerAnswer answer = velinfo::CheckGameServer("127.0.0.1:" + std::to_string(server.port()), options);
+        if (answer.kind != GameServerAnswer::Kind::Answered)
+            return 11;
+        return answer.name.empty() || answer.info ? 12 : 0;
+    });
+    if (status == -1 || status == 20)
+        GTEST_SKIP() << "no network namespace or no iptables here";
+    EXPECT_EQ(status, 0) << "10: no fake server; 11: not answered; 12: not the name's reply alone";
 }
 
 // keepAlive runs often enough for a window (every 20 ms or so), and false
