@@ -781,12 +781,20 @@ TEST(Window, KeylessUserFolderShownWithTheMessage)
 // back, in the shared message box (guide keys: F6).
 WINDOW_SCENARIO("server-check", ServerCheckScenario)
 {
+    static std::chrono::steady_clock::time_point asked;
     steps.ThenWhen(FolderShown, [] {}).Then(800, [] {  // the start-up refresh is done
         ClearMessages();
         ClickInto(Inspect().fields[0]);
     });
-    steps.Then(300, [] { PressKey(WXK_F6); })
+    steps.Then(300, [] {
+             asked = std::chrono::steady_clock::now();
+             PressKey(WXK_F6);
+         })
         .ThenWhen([] { return !Messages().empty(); }, [] {
+            // Where the parent says so, the box came within that time.
+            long within = 0;
+            if (EnvText("VELINFO_TEST_MESSAGE_WITHIN_MS").ToLong(&within) && within > 0)
+                CHECK(std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(within));
             const wxString expected = EnvText("VELINFO_TEST_EXPECTED_MESSAGE");
             CHECK_EQ(Messages().size(), 1u);
             CheckMessageBox(Messages()[0]);
@@ -824,9 +832,13 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         bool webAnswers;
         std::string message;
         int webStallsMs = 0;  // the address service waits this long before its reply
+        int withinMs = 0;     // the box comes within this time of F6 (0: any time)
     };
     const Row rows[] = {
         {"at-once", false, answered + "Velmoran 2" + full},
+        // A server that answers is said at once: the web's answer, which
+        // only matters where the game got none, is not waited for.
+        {"at-once", true, answered + "Velmoran 2" + full, 8000, 2000},
         {"late", false, answered + "Velmoran 2" + full},
         {"name-only", false, answered + "Velmoran 2\nOdezva: %RTT% ms" + next},
         {"silent", false, webSilent},
@@ -867,7 +879,9 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         if (row.webAnswers)
             service.emplace(row.webStallsMs ? Behaviour{"", row.webStallsMs, kReply} : Behaviour{kReply},
                             VELINFO_TEST_SERVICE_PORT);
-        ExpectCleanRun(RunWindow("server-check", game.Expected() + Env{{"VELINFO_TEST_EXPECTED_MESSAGE", row.message}}));
+        ExpectCleanRun(RunWindow("server-check", game.Expected() + Env{{"VELINFO_TEST_EXPECTED_MESSAGE", row.message},
+                                                                       {"VELINFO_TEST_MESSAGE_WITHIN_MS",
+                                                                        std::to_string(row.withinMs)}}));
     }
 }
 
