@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
              "/games/nwn"},
         Case{"unmapped_drive_shown_as_stored", kHeader + Section(kGameKey, R"("Location"="Q:\\NWN")"),
              R"(Q:\NWN)"},
+        Case{"unmapped_lower_case_drive_shown_as_stored", kHeader + Section(kGameKey, R"("Location"="d:\\NWN")"),
+             R"(d:\NWN)"},
         Case{"empty_value_is_an_empty_folder", kHeader + Section(kGameKey, R"("Location"="")"), ""},
         Case{"escapes", kHeader + Section(kGameKey, R"("Location"="/hry/\"Kr\xe1l\"\t\x010d\\x")"),
              "/hry/\"Král\"\tč\\x"},

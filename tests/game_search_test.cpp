@@ -160,11 +160,25 @@ std::string Proton(const std::string& library, const std::string& app = "704450"
 
 class GameSearchTest : public ::testing::TestWithParam<Case> {};
 
+// The working folder for as long as it lives: a search run from the home
+// shows whether a relative path would be read against it.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : m_before(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingFolder() { fs::current_path(m_before); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path m_before;
+};
+
 TEST_P(GameSearchTest, FindsTheFolderWhoseKeyARefreshReads)
 {
     const Case& c = GetParam();
     Home home;
     c.build(home);
+    const WorkingFolder cwd(home.path());
     ScopedEnv h("HOME", home.path().c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr),
         cfg("XDG_CONFIG_HOME", nullptr);
     std::optional<ScopedEnv> xdg;
@@ -507,6 +521,15 @@ INSTANTIATE_TEST_SUITE_P(
                  h.Write(".local/share/lutris/pga.db", "SQLite format 3" + std::string(1, '\0') + "garbage");
              },
              kNone, ""},
+        // A stale entry on a drive the prefix no longer maps: the game
+        // found elsewhere comes first, the entry is shown only alone.
+        Case{"a_location_on_an_unmapped_drive_after_a_found_place",
+             [](const Home& h) {
+                 h.Write(".wine/system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\BioWare\\\\NWN\\\\Neverwinter] 1\n"
+                                             "\"Location\"=\"D:\\\\NWN\"\n");
+                 h.EnhancedUserFolderIn(".local/share");
+             },
+             ".local/share/Neverwinter Nights", "UANPXTFW"},
         Case{"a_relative_location_names_no_folder",
              [](const Home& h) {
                  h.Write(".wine/system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\BioWare\\\\NWN\\\\Neverwinter] 1\n"
@@ -535,6 +558,9 @@ INSTANTIATE_TEST_SUITE_P(
              [](const Home& h) {
                  h.Write(".wine/system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\BioWare\\\\NWN\\\\Neverwinter] 1\n"
                                              "\"Location\"=\"NWN\"\n");
+                 // Beside the working folder (the home): read against it,
+                 // the entry would name this one.
+                 h.Write("NWN/nwncdkey.ini", kOriginalKey);
              },
              kNone, ""},
         // Listings choose before they cap: a thousand other folders beside
