@@ -788,6 +788,16 @@ INSTANTIATE_TEST_SUITE_P(
                  h.Write(".local/share/bottles/bottles/Hry/drive_c/Hry/NWN/nwncdkey.ini", kOriginalKey);
              },
              ".local/share/bottles/bottles/Hry/drive_c/Hry/NWN", "BDFHJLNP"},
+        // Windows names drives without case: "c:\\" is drive C: too.
+        Case{"bottle_program_on_its_drive_c_in_lower_case",
+             [](const Home& h) {
+                 h.EmptyPrefix(".local/share/bottles/bottles/Hry");
+                 h.Write(".local/share/bottles/bottles/Hry/bottle.yml",
+                         "Name: Hry\nExternal_Programs:\n  0b5d-41:\n    name: nwmain\n"
+                         "    path: c:/Hry/NWN/nwmain.exe\n");
+                 h.Write(".local/share/bottles/bottles/Hry/drive_c/Hry/NWN/nwncdkey.ini", kOriginalKey);
+             },
+             ".local/share/bottles/bottles/Hry/drive_c/Hry/NWN", "BDFHJLNP"},
         Case{"wine_menu_entry_names_a_prefix_of_its_own",
              [](const Home& h) {
                  h.Write(".local/share/applications/wine/Programs/Neverwinter Nights/Neverwinter Nights.desktop",
