@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
              "@/drive_c/Hry/NWN Čeština"},
         Case{"value_that_just_fits", kHeader + Section(kGameKey, R"("Location"=")" + k511 + "\""), k511.c_str()},
         Case{"value_too_long", kHeader + Section(kGameKey, R"("Location"=")" + k600 + "\""), kNone},
+        // 512 bytes: the buffer has no room left for the terminator.
+        Case{"value_one_byte_too_long", kHeader + Section(kGameKey, R"("Location"=")" + k511 + "c\""), kNone},
         Case{"expand_string_type", kHeader + Section(kGameKey, R"("Location"=str(2):"C:\\NWN")"), kNone},
         Case{"other_types", kHeader + Section(kGameKey, "\"Location\"=hex:43,3a,00\n\"Location\"=dword:00000001"),
              kNone},
