@@ -92,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
              kHeader + Section(kGameKey, R"("Location"="C:\\Plain")") +
                  Section(kGameKey32, R"("Location"="C:\\NWN")"),
              "@/drive_c/NWN"},
+        // Both folders there: the 32-bit view's entry is still the one.
+        Case{"32_bit_view_first_where_both_folders_exist",
+             kHeader + Section(kGameKey, R"("Location"="C:\\")") + Section(kGameKey32, R"("Location"="C:\\NWN")"),
+             "@/drive_c/NWN"},
         Case{"key_and_value_names_ignore_case",
              kHeader + Section(R"(software\\bioware\\nwn\\NEVERWINTER)", R"("location"="/games/nwn")"),
              "/games/nwn"},
