@@ -175,7 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"letter_escaped_across_two_blocks", kEscapeAcrossBlocks, "@/drive_c/NWN"},
         Case{"no_key_name_anywhere", kHeader + Section(R"(Software\\BioWare\\NWN\\Other)", R"("Location"="C:\\NWN")"),
              kNone},
-        Case{"crlf_line_ends", "[Software\\\\BioWare\\\\NWN\\\\Neverwinter]\r\n\"Location\"=\"/nwn\"\r\n", "/nwn"}),
+        Case{"crlf_line_ends", "[Software\\\\BioWare\\\\NWN\\\\Neverwinter]\r\n\"Location\"=\"/nwn\"\r\n", "/nwn"},
+        // A value wrapped over lines ends each in a backslash before its CR.
+        Case{"crlf_line_ends_of_a_wrapped_value",
+             "[Software\\\\BioWare\\\\NWN\\\\Neverwinter]\r\n\"Location\"=hex(1):43,00,3a,00,\\\r\n  5c,00,4e,00,57,00,"
+             "4e,00,00,00\r\n",
+             "@/drive_c/NWN"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(GameLocation, NoneWithoutAPrefixAndHomesWineByDefault)
