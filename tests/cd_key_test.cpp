@@ -206,6 +206,8 @@ TEST(CdKeyFolder, FolderNamedWithQuotesIsTakenAsTyped)
     dir.Write("quoted/nwncdkey.ini", "Key1=ZYXWV-UTSRQ-PONML-KJIHG\n");
     dir.Write(" spaced /nwncdkey.ini", "Key1=" + kKey + "\n");
     dir.Write("spaced/nwncdkey.ini", "Key1=ZYXWV-UTSRQ-PONML-KJIHG\n");
+    // The name as typed is tried before the name trimmed of its spaces.
+    dir.Write(" spaced/nwncdkey.ini", "Key1=ZYXWV-UTSRQ-PONML-KJIHG\n");
     EXPECT_EQ(velinfo::ReadPublicKey((dir.path() / "\"quoted\"").string()).value_or("(missing)"), kPublic);
     EXPECT_EQ(velinfo::ReadPublicKey("\"" + (dir.path() / "quoted").string() + "\"").value_or("(missing)"),
               "YWUSQOMK");
