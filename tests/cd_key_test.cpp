@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"no_line_end", "Key1=" + kKey, kPublic},
         Case{"trailing_spaces_and_controls", "Key1=" + kKey + "  \t\r\n", kPublic},
         Case{"shortest_usable_key", "Key1=ABCDE-FGHIJ-KLMNO-P\n", kPublic},
+        // Spaces are key text, as the game reads it: a trailing one can be
+        // the last public position.
+        Case{"trailing_space_is_key_text", "Key1=ABCDE-FGHIJ-KLMNO- \r\n", "BDFHJLN "},
         Case{"key_too_short_for_all_positions", "Key1=ABCDE-FGHIJ-KLMNO-\n", kMissing},
         Case{"space_before_prefix", " Key1=" + kKey + "\n", kMissing},
         Case{"tab_before_prefix", "\tKey1=" + kKey + "\n", kMissing},
