@@ -9,6 +9,11 @@
 #include <optional>
 #include <string>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -81,10 +86,43 @@ Env operator+(Env a, const Env& b)
     return a;
 }
 
+// A loopback TCP port nothing listens on right now.
+int FreeTcpPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
+
+// The ports this test serves the window's address service and game server
+// on: taken from the system once per process (ctest runs each test in one
+// of its own), passed to the window in its environment.
+int ServicePort()
+{
+    static const int port = FreeTcpPort();
+    return port;
+}
+int GamePort()
+{
+    static const int port = FakeGameServer::FreePort();
+    return port;
+}
+
 ChildResult RunWindow(const std::string& scenario, Env env, const std::vector<std::string>& args = {},
                       int timeoutMs = 20000)
 {
     env["VELINFO_TEST_SCENARIO"] = scenario;
+    env["VELINFO_TEST_SERVICE_PORT"] = std::to_string(ServicePort());
+    env["VELINFO_TEST_GAME_PORT"] = std::to_string(GamePort());
     env["WINEPREFIX"] = "";  // the home's own ~/.wine, as for most players
     env.emplace("XDG_DATA_HOME", "");
     env.emplace("XDG_CONFIG_HOME", "");
@@ -537,7 +575,7 @@ WINDOW_SCENARIO("address-startup", AddressStartupScenario)
 TEST(Window, StartupRefreshFillsBothFields)
 {
     GameHome game;
-    TestService service(Behaviour{kReply}, VELINFO_TEST_SERVICE_PORT);
+    TestService service(Behaviour{kReply}, ServicePort());
     ASSERT_TRUE(service.ok());
     ExpectCleanRun(RunWindow("address-startup", game.Expected() + kExpectedAddress));
     EXPECT_EQ(service.Requests().size(), 1u);
@@ -582,7 +620,7 @@ WINDOW_SCENARIO("address-slow", AddressSlowScenario)
 TEST(Window, SlowReplyKeepsTheWindowAliveAndIgnoresRefreshes)
 {
     GameHome game;
-    TestService service(Behaviour{"", 2000, kReply}, VELINFO_TEST_SERVICE_PORT);
+    TestService service(Behaviour{"", 2000, kReply}, ServicePort());
     ASSERT_TRUE(service.ok());
     ExpectCleanRun(RunWindow("address-slow", game.Expected() + kExpectedAddress));
     EXPECT_EQ(service.Requests().size(), 1u);  // the two F5 presses asked nothing
@@ -602,7 +640,7 @@ WINDOW_SCENARIO("address-esc", AddressEscScenario)
 TEST(Window, EscDuringASlowReplyEndsAtOnce)
 {
     GameHome game;
-    TestService service(Behaviour{"", 30000, kReply}, VELINFO_TEST_SERVICE_PORT);
+    TestService service(Behaviour{"", 30000, kReply}, ServicePort());
     ASSERT_TRUE(service.ok());
     const ChildResult r = RunWindow("address-esc", game.Expected());
     ExpectCleanRun(r);
@@ -635,7 +673,7 @@ TEST(Window, SecondRefreshEmptiesTheFieldOnlyWhenItsReplyIsIn)
 {
     GameHome game;
     TestService service(std::vector<Behaviour>{{kReply}, {"", 1000, HttpReply("HTTP/1.0 500 Oops", "", "")}},
-                        VELINFO_TEST_SERVICE_PORT);
+                        ServicePort());
     ASSERT_TRUE(service.ok());
     ExpectCleanRun(RunWindow("address-second", game.Expected() + kExpectedAddress));
 }
@@ -647,7 +685,7 @@ TEST(Window, RedirectReplyLeavesTheAddressEmpty)
     TestService service(Behaviour{HttpReply("HTTP/1.1 301 Moved Permanently",
                                             "Location: https://127.0.0.1/getip.php\r\nContent-Type: text/html\r\n",
                                             "<html><body>Moved</body></html>")},
-                        VELINFO_TEST_SERVICE_PORT);
+                        ServicePort());
     ASSERT_TRUE(service.ok());
     ExpectCleanRun(RunWindow("address-startup", game.Expected() + Env{{"VELINFO_TEST_EXPECTED_ADDRESS", ""}}));
 }
@@ -706,7 +744,7 @@ TEST(Window, CopyPutsTheKeyAndTheAddressOnTheClipboard)
 {
     GameHome game;
     TestService service(std::vector<Behaviour>{{kReply}, {"", 1000, HttpReply("HTTP/1.0 500 Oops", "", "")}},
-                        VELINFO_TEST_SERVICE_PORT);
+                        ServicePort());
     ASSERT_TRUE(service.ok());
     ExpectCleanRun(RunWindow("copy", game.Expected() + kExpectedAddress));
 }
@@ -730,7 +768,7 @@ WINDOW_SCENARIO("copy-then-close", CopyThenCloseScenario)
 TEST(Window, TheCopyOutlivesTheProgramWithTheDesktopsClipboardKeeper)
 {
     GameHome game;
-    TestService service(Behaviour{kReply}, VELINFO_TEST_SERVICE_PORT);
+    TestService service(Behaviour{kReply}, ServicePort());
     ASSERT_TRUE(service.ok());
     FILE* keeper = popen("exec /usr/bin/python3 " VELINFO_SOURCE_DIR "/tests/support/clipboard_manager.py 20", "r");
     ASSERT_TRUE(keeper);
@@ -811,13 +849,13 @@ WINDOW_SCENARIO("server-check", ServerCheckScenario)
 // tells the player whether the web works.
 TEST(Window, ServerCheckSaysWhatTheServerAnswered)
 {
-    const std::string where = "127.0.0.1:" + std::to_string(VELINFO_TEST_GAME_PORT);
+    const std::string where = "127.0.0.1:" + std::to_string(GamePort());
     const std::string answered = "Herní server " + where + " odpovídá.\n\nNázev: ";
     const std::string next = "\n\nKdyž se přesto do hry nepřipojíte, dejte vědět správcům a pošlete jim text této "
                              "hlášky.";
     const std::string full = "\nOdezva: %RTT% ms\nHráči: 7/64\nModul: Velmoran\nVerze: 8193.37" + next;
     const std::string noAnswer = "Herní server " + where + " neodpověděl ani na třetí dotaz (hra s ním mluví přes UDP, "
-                                 "port " + std::to_string(VELINFO_TEST_GAME_PORT) + ").";
+                                 "port " + std::to_string(GamePort()) + ").";
     // What the check's own request to the address service saw.
     const std::string webSilent = noAnswer + "\n\nNeodpověděla ani webová služba Velmoran 2. Buď nefunguje vaše "
                                              "připojení k internetu, nebo je mimo provoz celý server Velmoran 2. "
@@ -847,7 +885,7 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         // time counts, one past it does not.
         {"silent", true, webAnswered, 1500},
         {"silent", true, webSilent, 8000},
-        {nullptr, false, "Na port " + std::to_string(VELINFO_TEST_GAME_PORT) +
+        {nullptr, false, "Na port " + std::to_string(GamePort()) +
                              " serveru 127.0.0.1 hra neprošla: přišlo jen odmítnutí. Buď se herní server právě "
                              "restartuje, nebo hru blokuje firewall, třeba i ve vaší síti. Zkuste to za pár minut "
                              "znovu, případně z jiné sítě (třeba z mobilních dat); když to nepomůže, dejte vědět "
@@ -872,13 +910,13 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         GameHome game;
         std::optional<FakeGameServer> server;
         if (row.mode) {
-            server.emplace(row.mode, VELINFO_TEST_GAME_PORT);
+            server.emplace(row.mode, GamePort());
             ASSERT_TRUE(server->ok());
         }
         std::optional<TestService> service;
         if (row.webAnswers)
             service.emplace(row.webStallsMs ? Behaviour{"", row.webStallsMs, kReply} : Behaviour{kReply},
-                            VELINFO_TEST_SERVICE_PORT);
+                            ServicePort());
         ExpectCleanRun(RunWindow("server-check", game.Expected() + Env{{"VELINFO_TEST_EXPECTED_MESSAGE", row.message},
                                                                        {"VELINFO_TEST_MESSAGE_WITHIN_MS",
                                                                         std::to_string(row.withinMs)}}));
@@ -930,7 +968,7 @@ WINDOW_SCENARIO("server-busy", ServerBusyScenario)
 TEST(Window, ServerCheckKeepsTheWindowAnsweringAndEscEndsIt)
 {
     GameHome game;
-    FakeGameServer server("silent", VELINFO_TEST_GAME_PORT);
+    FakeGameServer server("silent", GamePort());
     ASSERT_TRUE(server.ok());
     const ChildResult r = RunWindow("server-busy", game.Expected());
     const long long endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
