@@ -1018,6 +1018,34 @@ TEST(GameSearch, AnotherSteamGamesProtonPrefixIsNeverOpened)
     close(watcher);
 }
 
+// Prefixes whose system.reg is one file, linked (as a tool that merges
+// equal files leaves them): it is read once in a search, however many
+// prefixes hold it (inotify counts opens of the file, under every name).
+TEST(GameSearch, ASystemRegSharedByLinkedPrefixesIsReadOnce)
+{
+    Home home;
+    home.EmptyPrefix(".PlayOnLinux/wineprefix/A");
+    for (const char* name : {"B", "C", "D"}) {
+        fs::create_directories(home.path() / ".PlayOnLinux/wineprefix" / name);
+        fs::create_hard_link(home.path() / ".PlayOnLinux/wineprefix/A/system.reg",
+                             home.path() / ".PlayOnLinux/wineprefix" / name / "system.reg");
+    }
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(inotify_add_watch(watcher, (home.path() / ".PlayOnLinux/wineprefix/A/system.reg").c_str(), IN_OPEN), 0);
+    ScopedEnv h("HOME", home.path().c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr),
+        c("XDG_CONFIG_HOME", nullptr);
+
+    EXPECT_FALSE(velinfo::testing::WithinTime(5s, [] { return velinfo::FindGameLocation(); }));
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watcher, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+            opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) != 0;
+    close(watcher);
+    EXPECT_EQ(opens, 1);
+}
+
 // Heroic's files nest a few levels deep. One nested a million levels deep is
 // none of its files and is passed over without building its tree (which took
 // the parser seconds).
