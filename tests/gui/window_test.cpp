@@ -9,10 +9,7 @@
 #include <optional>
 #include <string>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -86,29 +83,12 @@ Env operator+(Env a, const Env& b)
     return a;
 }
 
-// A loopback TCP port nothing listens on right now.
-int FreeTcpPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        close(fd);
-    return port;
-}
-
 // The ports this test serves the window's address service and game server
 // on: taken from the system once per process (ctest runs each test in one
 // of its own), passed to the window in its environment.
 int ServicePort()
 {
-    static const int port = FreeTcpPort();
+    static const int port = velinfo::testing::FreeLoopbackPort(SOCK_STREAM);
     return port;
 }
 int GamePort()

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """A desktop's clipboard keeper, as freedesktop.org's ClipboardManager
-specification has it (and GNOME's, Xfce's and KDE's keepers do): it owns
+protocol has it (and GNOME's, Xfce's and KDE's keepers follow it): it owns
 the CLIPBOARD_MANAGER selection; a program that asks it to save its
 clipboard (SAVE_TARGETS, what GTK's gtk_clipboard_store sends) has the
 CLIPBOARD's text converted to this keeper, which then answers the program.

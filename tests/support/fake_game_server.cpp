@@ -13,9 +13,11 @@
 
 namespace velinfo::testing {
 
-int FakeGameServer::FreePort()
+int FreeLoopbackPort(int socketType)
 {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_INET, socketType | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return 0;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -27,6 +29,8 @@ int FakeGameServer::FreePort()
     close(fd);
     return port;
 }
+
+int FakeGameServer::FreePort() { return FreeLoopbackPort(SOCK_DGRAM); }
 
 FakeGameServer::FakeGameServer(const std::string& mode, int port) : m_port(port ? port : FreePort())
 {

@@ -5,6 +5,10 @@
 
 namespace velinfo::testing {
 
+// A port on 127.0.0.1 that nothing of `socketType` (SOCK_STREAM, SOCK_DGRAM)
+// listens on right now, or 0.
+int FreeLoopbackPort(int socketType);
+
 // The fake game server (fake_game_server.py) on 127.0.0.1, answering as
 // `mode` says, for as long as the object lives.
 class FakeGameServer {
