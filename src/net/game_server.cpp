@@ -110,7 +110,6 @@ std::string NameQuery(std::uint16_t localPort)
 
 std::string InfoQuery(std::uint16_t localPort) { return WithPort("BNXI", localPort); }
 
-
 wxString ServerText(std::string_view bytes)
 {
     // Decoded first, then cut by characters: a cut in the middle of a UTF-8

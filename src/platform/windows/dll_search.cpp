@@ -2,7 +2,8 @@
 // own folder first: a version.dll that a web page left in Downloads beside
 // velinfo.exe would run. The DLLs this can happen to are delay-loaded
 // (cmake/DelayLoad.cmake), and loaded from System32 alone. This runs with
-// the program's static initialisers, before the toolkit's code.
+// the program's static initialisers, before main: before the toolkit starts
+// and calls into any of them.
 #include <windows.h>
 
 namespace {
