@@ -67,5 +67,35 @@ if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
         git -C "$root" worktree remove --force "$work/example"
     fi
 fi
+# A build folder configured by hand follows the commit each time CMake
+# configures; a version given by hand stays.
+cmake_project=$work/configured
+mkdir -p "$cmake_project/cmake" "$cmake_project/scripts/lib"
+cp "$here/../../cmake/Version.cmake" "$cmake_project/cmake/"
+cp "$here/../../scripts/lib/version" "$cmake_project/scripts/lib/"
+printf 'cmake_minimum_required(VERSION 3.25)\nproject(velinfo VERSION 1.0.0 LANGUAGES NONE)\ninclude(cmake/Version.cmake)\n' \
+    >"$cmake_project/CMakeLists.txt"
+configured() {  # [cmake options]: the version the build folder calls itself
+    cmake -S "$cmake_project" -B "$work/configured-build" "$@" >/dev/null 2>&1 &&
+        sed -n 's/^VELINFO_VERSION:[A-Z]*=//p' "$work/configured-build/CMakeCache.txt"
+}
+(
+    cd "$cmake_project" && git init -q . && git config user.email t@example && git config user.name t &&
+        git add -A && git -c commit.gpgsign=false commit -qm one
+) || errors=$((errors + 1))
+first=$(configured)
+(cd "$cmake_project" && echo two >file && git add -A && git -c commit.gpgsign=false commit -qm two)
+second=$(configured)
+want=$(cd "$cmake_project" && velinfo_version)
+if [ "$first" = "$second" ] || [ "$second" != "$want" ]; then
+    echo "FAIL a build folder configured again names the new commit: '$first', then '$second', want '$want'"
+    errors=$((errors + 1))
+fi
+by_hand=$(configured -DVELINFO_VERSION=2.0.0)
+(cd "$cmake_project" && echo three >>file && git add -A && git -c commit.gpgsign=false commit -qm three)
+again=$(configured)
+[ "$by_hand" = 2.0.0 ] && [ "$again" = 2.0.0 ] ||
+    { echo "FAIL a version given by hand stays: '$by_hand', then '$again'"; errors=$((errors + 1)); }
+
 [ $errors -eq 0 ] && echo "version: all right"
 exit $errors
