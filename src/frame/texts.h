@@ -49,39 +49,39 @@ inline constexpr const wchar_t* kServerVersion = L"\nVerze: %s";
 // The game's build number, as servers send it (8109 is the game's 1.69).
 inline constexpr const wchar_t* kServerBuild = L"\nVerze: build %s";
 inline constexpr const wchar_t* kServerNoAnswer =
-    L"Herní server %s neodpověděl ani na třetí dotaz (hra s ním mluví přes UDP, port %u).";
+    L"Herní server %s neodpověděl ani na třetí dotaz (hra s\u00a0ním mluví přes UDP, port %u).";
 // What the check's own request to the address service saw, beside the game's.
 inline constexpr const wchar_t* kServerNoAnswerWebAnswered =
     L"\n\nWebová služba Velmoran 2 odpověděla, takže internet funguje. Buď herní server neběží, "
-    L"nebo vaše síť hru nepropouští. Zkuste restartovat router nebo se připojit z jiné sítě "
-    L"(třeba z mobilních dat). Když server neodpoví ani tam, dejte vědět správcům.";
+    L"nebo vaše síť hru nepropouští. Zkuste restartovat router nebo se připojit z\u00a0jiné sítě "
+    L"(třeba z\u00a0mobilních dat). Když server neodpoví ani tam, dejte vědět správcům.";
 inline constexpr const wchar_t* kServerNoAnswerWebSilent =
-    L"\n\nNeodpověděla ani webová služba Velmoran 2. Buď nefunguje vaše připojení k internetu, "
-    L"nebo je mimo provoz celý server Velmoran 2. Otevřete v prohlížeči libovolnou stránku: když "
-    L"se otevře, dejte vědět správcům; když ne, zkontrolujte připojení a zkuste to znovu.";
+    L"\n\nNeodpověděla ani webová služba Velmoran 2. Buď nefunguje vaše připojení k\u00a0internetu, "
+    L"nebo je mimo provoz celý server Velmoran 2. Otevřete v\u00a0prohlížeči libovolnou stránku: když "
+    L"se otevře, dejte vědět správcům; když ne, zkontrolujte připojení a\u00a0zkuste to znovu.";
 // After an answer: the one next step when joining still fails.
 inline constexpr const wchar_t* kServerAnsweredNext =
-    L"\n\nKdyž se přesto do hry nepřipojíte, dejte vědět správcům a pošlete jim text této hlášky.";
+    L"\n\nKdyž se přesto do hry nepřipojíte, dejte vědět správcům a\u00a0pošlete jim text této hlášky.";
 // Only refusals came: the port turned the game away. Any firewall on the
 // way sends them too, so no more is claimed than that.
 inline constexpr const wchar_t* kServerUnreachable =
     L"Na port %u serveru %s hra neprošla: přišlo jen odmítnutí. Buď se herní server právě "
-    L"restartuje, nebo hru blokuje firewall, třeba i ve vaší síti. Zkuste to za pár minut znovu, "
-    L"případně z jiné sítě (třeba z mobilních dat); když to nepomůže, dejte vědět správcům.";
+    L"restartuje, nebo hru blokuje firewall, třeba i\u00a0ve vaší síti. Zkuste to za pár minut znovu, "
+    L"případně z\u00a0jiné sítě (třeba z\u00a0mobilních dat); když to nepomůže, dejte vědět správcům.";
 // The name servers answered: no such name, or no IPv4 address (the game
 // speaks IPv4 only). The admins' DNS, not the player's connection.
 inline constexpr const wchar_t* kServerNotResolved =
     L"Název herního serveru %s neexistuje nebo nemá adresu IPv4, kterou hra potřebuje. "
-    L"Chyba je v nastavení u správců serveru, ne u vás: dejte jim vědět.";
+    L"Chyba je v\u00a0nastavení u\u00a0správců serveru, ne u\u00a0vás: dejte jim vědět.";
 // No name server answered: the player's connection or DNS.
 inline constexpr const wchar_t* kServerDnsSilent =
     L"Název herního serveru %s se nepodařilo přeložit: neodpověděl žádný server DNS. Nejspíš "
-    L"nefunguje vaše připojení k internetu. Zkontrolujte ho a zkuste to znovu.";
+    L"nefunguje vaše připojení k\u00a0internetu. Zkontrolujte ho a\u00a0zkuste to znovu.";
 inline constexpr const wchar_t* kServerNotSet =
-    L"Tato verze programu nemá nastavený herní server, a tak se nemá koho zeptat. Stáhněte si "
+    L"Tato verze programu nemá nastavený herní server, a\u00a0tak se nemá koho zeptat. Stáhněte si "
     L"program od správců serveru Velmoran 2.";
 inline constexpr const wchar_t* kServerFailed =
-    L"Dotaz na herní server se nepodařilo odeslat. Zkontrolujte připojení k internetu.";
+    L"Dotaz na herní server se nepodařilo odeslat. Zkontrolujte připojení k\u00a0internetu.";
 inline constexpr const wchar_t* kLocationNotFound = L"not found";
 
 }  // namespace velinfo::text

@@ -816,7 +816,10 @@ WINDOW_SCENARIO("server-check", ServerCheckScenario)
             const wxString expected = EnvText("VELINFO_TEST_EXPECTED_MESSAGE");
             CHECK_EQ(Messages().size(), 1u);
             CheckMessageBox(Messages()[0]);
-            if (!MatchesWithRoundTrip(Messages()[0].text, expected))
+            // Read with its non-breaking spaces (after one-letter words) as spaces.
+            wxString shown = Messages()[0].text;
+            shown.Replace(wxString(wxUniChar(0xA0)), " ");
+            if (!MatchesWithRoundTrip(shown, expected))
                 Fail(__FILE__, __LINE__, "message '" + Describe(Messages()[0].text) + "', want '" +
                                              Describe(expected) + "'");
             Done();

@@ -51,7 +51,9 @@ def c_literals(text):
     for match in re.finditer(r"inline constexpr const wchar_t\* (\w+) =\s*((?:L\"(?:[^\"\\]|\\.)*\"\s*)+);", text):
         parts = re.findall(r"L\"((?:[^\"\\]|\\.)*)\"", match.group(2))
         joined = "".join(parts)
-        joined = re.sub(r"\\(.)", lambda m: {"n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), joined)
+        joined = re.sub(r"\\u([0-9a-fA-F]{4})|\\(.)",
+                        lambda m: chr(int(m.group(1), 16)) if m.group(1) else {"n": "\n", "t": "\t"}.get(m.group(2), m.group(2)),
+                        joined)
         texts[match.group(1)] = joined
     return texts
 
@@ -159,6 +161,16 @@ def main():
         if key:
             check(re.search(rf"^\.B {re.escape(key)}$", manual, re.M) is not None,
                   f"the manual page's KEYS name {key} ({label})")
+    # Czech typesetting: a message box breaks lines where the toolkit likes,
+    # and no one-letter word (k, s, v, z, o, u, a, i) may end a line: a
+    # non-breaking space follows each. (Quotes are compared with it read as
+    # a space.)
+    for name, text in sorted(raw.items()):
+        if not name.startswith("kServer"):
+            continue
+        for lone in re.finditer(r"(?:^|(?<=[\s(]))[ksvzouaiKSVZOUAI] ", text):
+            check(False, f"the box text {name} has {text[max(0, lone.start() - 12):lone.end() + 12]!r}: "
+                         "a one-letter word before a plain space")
     commands = {c.rstrip(".") for c in re.findall(r"(?:sudo apt install )?\./[\w.…-]+(?: --[a-z]+)?", " ".join(navod.split()))}
     check(len(commands) >= 3, f"the guide's commands were read ({sorted(commands)})")
     for command in sorted(commands):
