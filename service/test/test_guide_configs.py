@@ -199,8 +199,9 @@ def paths_for_both_releases(check):
         if re.search(r"php8\.2|/php/8\.2", line):
             check("8.4" in line + " ".join(lines[i + 1:i + 2]),
                   f"the guide gives Debian 13's path beside {line.strip()[:70]!r}")
-    check(re.search(r"^\| `502 Bad Gateway` \|", text, re.M) is not None,
-          "the guide's table says what \"502 Bad Gateway\" means")
+    # nginx says 502 where PHP-FPM cannot be reached, Apache 503.
+    check(re.search(r"^\| `502 Bad Gateway` \(nginx\) or `503 Service Unavailable` \(Apache\) \|", text, re.M)
+          is not None, "the guide's table says what \"502 Bad Gateway\" and Apache's 503 mean")
 
 
 def main():
