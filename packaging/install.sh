@@ -30,8 +30,8 @@ case ${1:-} in
     case $bin in
     *%* | *"
 "* | *"$(printf '\r')"*)
-        echo "install.sh: a menu entry cannot start a program in $bin (its path has a % or a line end);" \
-             "run ./velinfo from this folder instead" >&2
+        echo "install.sh: položka nabídky nemůže spustit program ve složce $bin (její cesta obsahuje % nebo" \
+             "konec řádku); spouštějte místo toho ./velinfo z této složky." >&2
         exit 1
         ;;
     esac
@@ -54,16 +54,16 @@ case ${1:-} in
         put "$here/icons/velinfo-$size.png" "$data/icons/hicolor/${size}x$size/apps/velinfo.png" 0644
     done
     refresh
-    echo "velinfo installed: $bin/velinfo, in the menu as \"Velmoran 2 info\"."
+    echo "Program je nainstalovaný: $bin/velinfo. V nabídce aplikací ho najdete mezi hrami jako „Velmoran 2 info“."
     ;;
 --uninstall)
     rm -f "$bin/velinfo" "$data/applications/velinfo.desktop" "$data/icons/hicolor/scalable/apps/velinfo.svg"
     for size in $sizes; do rm -f "$data/icons/hicolor/${size}x$size/apps/velinfo.png"; done
     refresh
-    echo "velinfo removed."
+    echo "Program velinfo je odebraný."
     ;;
 *)
-    echo "usage: ./install.sh --user | --uninstall" >&2
+    echo "použití: ./install.sh --user | --uninstall" >&2
     exit 2
     ;;
 esac

@@ -48,8 +48,7 @@ inline constexpr const wchar_t* kServerModule = L"\nModul: %s";
 inline constexpr const wchar_t* kServerVersion = L"\nVerze: %s";
 // The game's build number, as servers send it (8109 is the game's 1.69).
 inline constexpr const wchar_t* kServerBuild = L"\nVerze: build %s";
-inline constexpr const wchar_t* kServerNoAnswer =
-    L"Herní server %s neodpověděl ani na třetí dotaz (hra s\u00a0ním mluví přes UDP, port %u).";
+inline constexpr const wchar_t* kServerNoAnswer = L"Herní server %s neodpověděl ani na třetí dotaz hry (protokol UDP).";
 // What the check's own request to the address service saw, beside the game's.
 inline constexpr const wchar_t* kServerNoAnswerWebAnswered =
     L"\n\nWebová služba Velmoran 2 odpověděla, takže internet funguje. Buď herní server neběží, "
@@ -65,17 +64,18 @@ inline constexpr const wchar_t* kServerAnsweredNext =
 // Only refusals came: the port turned the game away. Any firewall on the
 // way sends them too, so no more is claimed than that.
 inline constexpr const wchar_t* kServerUnreachable =
-    L"Na port %u serveru %s hra neprošla: přišlo jen odmítnutí. Buď se herní server právě "
-    L"restartuje, nebo hru blokuje firewall, třeba i\u00a0ve vaší síti. Zkuste to za pár minut znovu, "
+    L"Dotazy hry na port %u serveru %s byly odmítnuty. Buď na serveru herní server neběží (třeba "
+    L"se právě restartuje), nebo dotazy zastavil firewall, třeba i\u00a0ve vaší síti. Zkuste to za pár minut znovu, "
     L"případně z\u00a0jiné sítě (třeba z\u00a0mobilních dat); když to nepomůže, dejte vědět správcům.";
 // The name servers answered: no such name, or no IPv4 address (the game
-// speaks IPv4 only). The admins' DNS, not the player's connection.
+// speaks IPv4 only). Most often the admins' DNS, but a filtering DNS or
+// router on the player's side says the same: no more is claimed.
 inline constexpr const wchar_t* kServerNotResolved =
-    L"Název herního serveru %s neexistuje nebo nemá adresu IPv4, kterou hra potřebuje. "
-    L"Chyba je v\u00a0nastavení u\u00a0správců serveru, ne u\u00a0vás: dejte jim vědět.";
+    L"Server s\u00a0názvem %s se nepodařilo najít, nebo nemá adresu IPv4, kterou hra potřebuje. "
+    L"Chyba bývá v\u00a0nastavení u\u00a0správců serveru: dejte jim vědět.";
 // No name server answered: the player's connection or DNS.
 inline constexpr const wchar_t* kServerDnsSilent =
-    L"Název herního serveru %s se nepodařilo přeložit: neodpověděl žádný server DNS. Nejspíš "
+    L"Adresu herního serveru %s se nepodařilo zjistit: neodpověděl žádný server DNS. Nejspíš "
     L"nefunguje vaše připojení k\u00a0internetu. Zkontrolujte ho a\u00a0zkuste to znovu.";
 inline constexpr const wchar_t* kServerNotSet =
     L"Tato verze programu nemá nastavený herní server, a\u00a0tak se nemá koho zeptat. Stáhněte si "

@@ -37,7 +37,7 @@ wxString AnswerText(const GameServerAnswer& answer, const velinfo::GameServerAdd
         return message + text::kServerAnsweredNext;
     }
     case GameServerAnswer::Kind::NoAnswer:
-        return wxString::Format(text::kServerNoAnswer, where, unsigned(server.port)) +
+        return wxString::Format(text::kServerNoAnswer, where) +
                (webAnswered ? text::kServerNoAnswerWebAnswered : text::kServerNoAnswerWebSilent);
     case GameServerAnswer::Kind::Unreachable:
         return wxString::Format(text::kServerUnreachable, unsigned(server.port), server.host);

@@ -837,8 +837,7 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
     const std::string next = "\n\nKdyž se přesto do hry nepřipojíte, dejte vědět správcům a pošlete jim text této "
                              "hlášky.";
     const std::string full = "\nOdezva: %RTT% ms\nHráči: 7/64\nModul: Velmoran\nVerze: 8193.37" + next;
-    const std::string noAnswer = "Herní server " + where + " neodpověděl ani na třetí dotaz (hra s ním mluví přes UDP, "
-                                 "port " + std::to_string(GamePort()) + ").";
+    const std::string noAnswer = "Herní server " + where + " neodpověděl ani na třetí dotaz hry (protokol UDP).";
     // What the check's own request to the address service saw.
     const std::string webSilent = noAnswer + "\n\nNeodpověděla ani webová služba Velmoran 2. Buď nefunguje vaše "
                                              "připojení k internetu, nebo je mimo provoz celý server Velmoran 2. "
@@ -868,11 +867,11 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         // time counts, one past it does not.
         {"silent", true, webAnswered, 1500},
         {"silent", true, webSilent, 8000},
-        {nullptr, false, "Na port " + std::to_string(GamePort()) +
-                             " serveru 127.0.0.1 hra neprošla: přišlo jen odmítnutí. Buď se herní server právě "
-                             "restartuje, nebo hru blokuje firewall, třeba i ve vaší síti. Zkuste to za pár minut "
-                             "znovu, případně z jiné sítě (třeba z mobilních dat); když to nepomůže, dejte vědět "
-                             "správcům."},
+        {nullptr, false, "Dotazy hry na port " + std::to_string(GamePort()) +
+                             " serveru 127.0.0.1 byly odmítnuty. Buď na serveru herní server neběží (třeba se právě "
+                             "restartuje), nebo dotazy zastavil firewall, třeba i ve vaší síti. Zkuste to za pár "
+                             "minut znovu, případně z jiné sítě (třeba z mobilních dat); když to nepomůže, dejte "
+                             "vědět správcům."},
         {"other-port", false, webSilent},
         {"truncated", false, webSilent},
         {"wrong-magic", false, webSilent},

@@ -24,6 +24,7 @@ NOT_OURS = {
     "Kopírovat jako cestu": "Windows Explorer's context menu",
     "Dokumenty": "Windows Explorer's name of the Documents folder",
     "Rozbalit": "a Linux file manager's menu for an archive",
+    "Rozbalit sem": "a Linux file manager's menu for an archive",
     "Velmoran 2 info": None,  # the window's title and menu entry: ours, checked below like the rest
 }
 # Keys of other programs that the guides name.
@@ -32,6 +33,8 @@ OTHER_PROGRAMS_KEYS = {
     "Ctrl+L": "the file manager's location bar",
     "Ctrl+H": "the file manager's hidden files",
     "Shift": "held in Windows 10 Explorer for \"Kopírovat jako cestu\"",
+    "Win+Shift+S": "Windows' screenshot tool",
+    "PrtSc": "the desktop's screenshot tool",
 }
 
 
@@ -42,6 +45,8 @@ COMMANDS = {
     "./install.sh --user": ("tests/scripts/install_test.sh", 'install.sh" --user'),
     "./install.sh --uninstall": ("tests/scripts/install_test.sh", 'install.sh" --uninstall'),
     "sudo apt install ./velinfo_…_amd64.deb": ("scripts/test-portable", "apt install -y -q --no-install-recommends ./"),
+    # The same command, its file name left to the shell's Tab to complete.
+    "sudo apt install ./velinfo_": ("scripts/test-portable", "apt install -y -q --no-install-recommends ./"),
 }
 
 

@@ -21,7 +21,10 @@ for size in 48 64 128 256; do printf 'png' >"$unpacked/icons/velinfo-$size.png";
 # before it reads "%%" back, so such a home is left out.)
 home="$work/Jan \$Novák \"x\" back\\slash"
 mkdir -p "$home"
-HOME=$home XDG_DATA_HOME= sh "$unpacked/install.sh" --user >/dev/null || fail "install.sh --user runs"
+said=$(HOME=$home XDG_DATA_HOME= sh "$unpacked/install.sh" --user) || fail "install.sh --user runs"
+# In Czech, as NAVOD.txt's reader runs it.
+[ "$said" = "Program je nainstalovaný: $home/.local/bin/velinfo. V nabídce aplikací ho najdete mezi hrami jako „Velmoran 2 info“." ] ||
+    fail "install.sh says in Czech what it did: $said"
 for file in .local/bin/velinfo .local/share/applications/velinfo.desktop \
             .local/share/icons/hicolor/scalable/apps/velinfo.svg .local/share/icons/hicolor/256x256/apps/velinfo.png; do
     [ -f "$home/$file" ] || fail "installed: $file"
@@ -65,7 +68,7 @@ for home in "$work/100%done%f%%" "$work/two
 lines"; do
     mkdir -p "$home"
     out=$(HOME=$home XDG_DATA_HOME= sh "$unpacked/install.sh" --user 2>&1) && fail "a home with % or a line end is refused"
-    grep -q "cannot start a program" <<<"$out" || fail "the refusal says why: $out"
+    grep -q "nemůže spustit program" <<<"$out" || fail "the refusal says why: $out"
     [ -z "$(find "$home" -mindepth 1)" ] || fail "nothing written in a refused home: $(find "$home" -mindepth 1)"
 done
 
