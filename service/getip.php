@@ -55,7 +55,7 @@ function velinfo_log_setting(string $name, string $value, string $why): void
 }
 
 // The trusted proxies as [packed network, prefix length]. An entry that is
-// no address or range trusts nobody, and is logged.
+// no address or range is ignored and logged; the others still count.
 function velinfo_trusted_proxies(string $setting): array
 {
     $ranges = [];
