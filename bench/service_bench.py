@@ -34,7 +34,7 @@ def load(port, connections):
 
 
 def main():
-    cores = os.cpu_count()
+    cores = len(os.sched_getaffinity(0))  # the cores this run may use (taskset)
     # nginx and PHP-FPM sized for this machine, as a small host would be.
     with Servers(workers=cores, children=4 * cores) as servers:
         for service in ("php", "nginx_only"):  # both answer before anything is timed
