@@ -238,22 +238,6 @@ TEST(AddressLookup, KeepAliveRunsDuringTheWaitAndCanAbandon)
     EXPECT_LT(outcome.seconds, 1.0);
 }
 
-// Time spent in keepAlive (the window showing a modal box, say) does not
-// count against the waits.
-TEST(AddressLookup, TimeInKeepAliveIsNotCounted)
-{
-    // The request is out after a few calls; the reply comes 1.5 s after it.
-    TestService service(Behaviour{"", 1500, Ok("203.0.113.7")});
-    int calls = 0;
-    AddressLookupOptions options;
-    options.keepAlive = [&calls] {
-        if (++calls == 5)
-            std::this_thread::sleep_for(1200ms);  // longer than both waits
-        return true;
-    };
-    EXPECT_EQ(LookUp(service.Url(), options).text.value_or("(nothing)"), "203.0.113.7");
-}
-
 // An abandoned lookup returns at once, also while the name lookup hangs;
 // and the connection bound ends a name lookup that takes too long.
 TEST(AddressLookup, LetsGoOfANameLookupThatHangs)

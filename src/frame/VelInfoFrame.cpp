@@ -5,18 +5,17 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/event.h>
-#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textbuf.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include "frame/copied_text.h"
 #include "frame/layout.h"
 #include "frame/texts.h"
-#include "game/location_search.h"
 #include "platform/labels.h"
 #include "platform/look.h"
 
@@ -27,9 +26,7 @@ wxBEGIN_EVENT_TABLE(VelInfoFrame, wxFrame)
     EVT_MENU(ID_COPY, VelInfoFrame::OnCopy)
     EVT_MENU(ID_CHECK_SERVER, VelInfoFrame::OnCheckServer)
     EVT_TIMER(ID_STARTUP_TIMER, VelInfoFrame::OnTimer)
-    EVT_TIMER(ID_SEARCH_TIMER, VelInfoFrame::OnSearchTimer)
     EVT_CHAR_HOOK(VelInfoFrame::OnCharHook)
-    EVT_CLOSE(VelInfoFrame::OnClose)
 wxEND_EVENT_TABLE()
 
 VelInfoFrame::VelInfoFrame()
@@ -71,9 +68,9 @@ VelInfoFrame::VelInfoFrame()
         velinfo::labels::TieToField(*labels[i], *fields[i]);
 }
 
-// A search still running is left to end on its own: it shares nothing with
-// the window.
-VelInfoFrame::~VelInfoFrame() { m_searchTimer.Stop(); }
+// Work still running is left to end on its own: what it would post is
+// dropped with m_workers.
+VelInfoFrame::~VelInfoFrame() = default;
 
 // Keeps the fixed layout, but lets a row or a label grow where the toolkit's
 // font would cut a text, and makes the window just large enough for it.
@@ -107,93 +104,68 @@ void VelInfoFrame::OnRefresh(wxCommandEvent&) { RunRefreshSequence(); }
 
 void VelInfoFrame::OnTimer(wxTimerEvent&) { RunRefreshSequence(); }
 
-void VelInfoFrame::OnSearchTimer(wxTimerEvent&)
-{
-    if (!m_search || !m_search->Ended())
-        return;
-    m_searchTimer.Stop();
-    ShowGameLocation();
-    m_search.reset();
-    if (m_refreshAfterSearch) {
-        m_refreshAfterSearch = false;
-        RunRefreshSequence();
-    }
-}
+void VelInfoFrame::RunRefreshSequence() { Begin(m_activity.Refresh(FolderTyped())); }
 
-void VelInfoFrame::RunRefreshSequence()
+void VelInfoFrame::Begin(const velinfo::Activity::Start& start)
 {
-    // The refresh reads the key from the folder the search finds: until
-    // then it waits, once however often it was asked for.
-    if (m_search) {
-        m_refreshAfterSearch = true;
-        return;
-    }
-    // A refresh that comes while the address lookup runs is ignored whole;
-    // one that comes during a server check waits for its end.
-    if (m_lookupRunning)
-        return;
-    if (m_checkRunning) {
-        m_refreshAfterCheck = true;
-        return;
-    }
-    ReadPublicCdKey();
-    FetchPublicAddress();
-}
-
-bool VelInfoFrame::KeepWindowAlive(const wxWeakRef<VelInfoFrame>& self)
-{
-    // Dispatch rather than Yield: a Yield already under way further up
-    // would make ours return at once and freeze the window.
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-        for (int i = 0; i < 100 && loop->Pending(); ++i)
-            loop->Dispatch();
-    return self && !self->m_closeRequested;
+    if (start.readKey)
+        ReadPublicCdKey();
+    if (start.lookUpAddress)
+        FetchPublicAddress();
+    if (start.checkServer)
+        CheckGameServer();
 }
 
 // Sent only when the player asks: nothing goes to the game server unasked.
 // A second request while one runs is ignored.
-void VelInfoFrame::OnCheckServer(wxCommandEvent&)
-{
-    if (!m_checkRunning)
-        CheckGameServer();
-}
+void VelInfoFrame::OnCheckServer(wxCommandEvent&) { Begin(m_activity.CheckServer()); }
 
 void VelInfoFrame::OnQuit(wxCommandEvent&) { Close(false); }
-
-// The lookup runs inside a handler further up the stack: the window must
-// outlive it. The lookup sees the request, stops, and closes the window.
-void VelInfoFrame::OnClose(wxCloseEvent& event)
-{
-    if ((m_lookupRunning || m_checkRunning) && event.CanVeto()) {
-        m_closeRequested = true;
-        event.Veto();
-        return;
-    }
-    event.Skip();
-}
 
 void VelInfoFrame::OnAbout(wxCommandEvent&) { ShowMessage(velinfo::text::About()); }
 
 // What the server's admins ask for, in one go. The folder stays out: it
-// often holds the player's user name.
+// often holds the player's user name. Nothing is copied while a value is
+// still on its way, nor when there is none: the admins would get lines
+// with nothing after them.
 void VelInfoFrame::OnCopy(wxCommandEvent&)
 {
-    const wxString text =
+    namespace text = velinfo::text;
+    if (m_activity.Searching() || m_activity.Refreshing()) {
+        ShowMessage(text::kCopyNotYet);
+        return;
+    }
+    if (m_keyCtrl->IsEmpty() && m_addressCtrl->IsEmpty()) {
+        ShowMessage(text::kCopyNothing);
+        return;
+    }
+    const wxString copied =
         velinfo::CopiedText(m_keyCtrl->GetValue(), m_addressCtrl->GetValue(), wxTextBuffer::GetEOL());
     wxClipboardLocker clipboard;
     if (!clipboard)
         return;
-    wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->SetData(new wxTextDataObject(copied));
     // Hands the text to the desktop's clipboard keeper, where there is one,
     // so that it stays after velinfo closes.
     wxTheClipboard->Flush();
 }
 
-void VelInfoFrame::ShowMessage(const wxString& text)
+void VelInfoFrame::ShowMessage(const wxString& text, std::function<void()> then)
 {
-    // Without wxICON_NONE the toolkit would add an information icon of its own.
-    wxMessageDialog dialog(this, text, velinfo::text::kCaption, wxOK | wxICON_NONE);
-    dialog.ShowModal();
+    m_boxes.push_back({text, std::move(then)});
+    if (m_boxes.size() > 1)
+        return;  // the box open now shows it next
+    while (!m_boxes.empty()) {
+        {
+            // Without wxICON_NONE the toolkit would add an information icon of its own.
+            wxMessageDialog dialog(this, m_boxes.front().text, velinfo::text::kCaption, wxOK | wxICON_NONE);
+            dialog.ShowModal();
+        }
+        const std::function<void()> next = std::move(m_boxes.front().then);
+        m_boxes.pop_front();
+        if (next)
+            next();
+    }
 }
 
 // The window has no tab traversal: Tab leaves the focus where it is.

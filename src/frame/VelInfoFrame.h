@@ -1,19 +1,16 @@
 #pragma once
 
-#include <memory>
+#include <deque>
+#include <functional>
 
 #include <wx/frame.h>
-#include <wx/timer.h>
-#include <wx/weakref.h>
 
-namespace velinfo {
-class GameLocationSearch;
-}
+#include "frame/activity.h"
+#include "frame/worker.h"
 
 class wxTextCtrl;
 class wxTimerEvent;
 class wxStaticText;
-class wxCloseEvent;
 
 enum {
     ID_REFRESH = 100,
@@ -22,10 +19,11 @@ enum {
     ID_STARTUP_TIMER = 103,
     ID_COPY = 104,
     ID_CHECK_SERVER = 105,
-    ID_SEARCH_TIMER = 106,
 };
 
-// The program's only window: three labelled fields, one menu.
+// The program's only window: three labelled fields, one menu. Whatever
+// waits on storage or a peer runs on a worker (m_workers) and comes back
+// as one event; only the window's own thread touches the widgets.
 class VelInfoFrame : public wxFrame {
 public:
     VelInfoFrame();
@@ -38,23 +36,25 @@ private:
     void OnCopy(wxCommandEvent& event);
     void OnCheckServer(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
-    void OnSearchTimer(wxTimerEvent& event);
     void OnCharHook(wxKeyEvent& event);
-    void OnClose(wxCloseEvent& event);
 
     void RunRefreshSequence();
-    // Hands the window's pending events to the event loop while a network
-    // wait runs; false once the window is gone or asked to close.
-    static bool KeepWindowAlive(const wxWeakRef<VelInfoFrame>& self);
-    void ShowMessage(const wxString& text);
+    // Starts what the activity says is due now.
+    void Begin(const velinfo::Activity::Start& start);
+    // The shared message box; `then` runs once it is dismissed. A box
+    // asked for while another is open comes after it.
+    void ShowMessage(const wxString& text, std::function<void()> then = {});
     void ArrangeControls(wxStaticText* const labels[3]);
+    // The folder field holds a folder the player typed, not the search's
+    // word that it is still looking.
+    bool FolderTyped() const;
 
     // The three readers, one source file each under info/. The game's
     // folder is looked for beside the window: ReadGameLocation starts the
     // search and gives the field's text meanwhile, ShowGameLocation puts
     // the answer in when the search has ended.
     wxString ReadGameLocation();
-    void ShowGameLocation();
+    void ShowGameLocation(const wxString& found);
     void ReadPublicCdKey();
     void FetchPublicAddress();
     // Asks the game server whether it answers, and says what came back.
@@ -64,19 +64,14 @@ private:
     wxTextCtrl* m_keyCtrl = nullptr;
     wxTextCtrl* m_addressCtrl = nullptr;
 
-    // The search for the game's folder, and the timer that asks whether it
-    // has ended; a refresh asked for meanwhile runs when it has.
-    std::unique_ptr<velinfo::GameLocationSearch> m_search;
-    wxTimer m_searchTimer{this, ID_SEARCH_TIMER};
-    bool m_refreshAfterSearch = false;
+    velinfo::Workers m_workers{*this};
+    velinfo::Activity m_activity{true};
 
-    // An address lookup or a server check is under way; a close asked for
-    // meanwhile waits until it has ended.
-    bool m_lookupRunning = false;
-    bool m_checkRunning = false;
-    // A refresh asked for during a server check runs once the check is done.
-    bool m_refreshAfterCheck = false;
-    bool m_closeRequested = false;
+    struct Box {
+        wxString text;
+        std::function<void()> then;
+    };
+    std::deque<Box> m_boxes;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -26,6 +26,12 @@ inline constexpr const wchar_t* kSearching = L"Hledám NWN…";
 // The two lines the copy item puts on the clipboard, before each field's text.
 inline constexpr const wchar_t* kCopiedKey = L"Veřejný CD klíč: ";
 inline constexpr const wchar_t* kCopiedAddress = L"IP adresa: ";
+// The copy item while the key or the address is still on its way, and
+// when there is neither to copy.
+inline constexpr const wchar_t* kCopyNotYet =
+    L"Veřejný CD klíč a\u00a0IP adresa se ještě zjišťují. Až je program zobrazí, zkopírujte je znovu.";
+inline constexpr const wchar_t* kCopyNothing =
+    L"Není co kopírovat: program nezná veřejný CD klíč ani IP adresu. Načtěte je klávesou F5.";
 // In place of a reply that is no IP address: the field shows it, the admins
 // are not sent it.
 inline constexpr const wchar_t* kCopiedNotAnAddress = L"služba odpověděla něčím, co není IP adresa";

@@ -2,33 +2,55 @@
 
 #include "frame/VelInfoFrame.h"
 #include "frame/texts.h"
-#include "game/location_search.h"
+#include "game/game_location.h"
+
+namespace {
+
+// What is left of `status` after deleting some of its characters: the
+// player's backspace in the search's word is no folder.
+bool LeftOf(const wxString& text, const wxString& status)
+{
+    auto at = status.begin();
+    for (const wxUniChar c : text) {
+        while (at != status.end() && *at != c)
+            ++at;
+        if (at == status.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+}  // namespace
 
 // Read once, for the folder field's first text: refreshes never overwrite
-// what the user typed there. The search runs beside the window, which
-// says meanwhile that it is looking.
+// what the user typed there. The search runs on a worker; the field says
+// meanwhile that it is looking.
 wxString VelInfoFrame::ReadGameLocation()
 {
-    m_search = std::make_unique<velinfo::GameLocationSearch>();
-    if (m_search->Ended()) {  // no thread could be had: it ran here
-        const wxString found = m_search->Result().value_or(velinfo::text::kLocationNotFound);
-        m_search.reset();
-        return found;
-    }
-    m_searchTimer.Start(20);
+    m_workers.Run([](const velinfo::GuiPost& post) {
+        const wxString found = velinfo::FindGameLocation().value_or(velinfo::text::kLocationNotFound);
+        post([found](VelInfoFrame& frame) { frame.ShowGameLocation(found); });
+    });
     return velinfo::text::kSearching;
 }
 
-// The search's answer goes in unless the player has typed a folder in the
-// meantime (the field no longer says it is looking: the toolkits do not
-// agree on what counts as modified); a field that has the focus keeps its
-// whole text selected, so that typing still replaces the folder.
-void VelInfoFrame::ShowGameLocation()
+bool VelInfoFrame::FolderTyped() const
 {
-    if (m_pathCtrl->GetValue() == velinfo::text::kSearching) {
+    return m_activity.Searching() && !LeftOf(m_pathCtrl->GetValue(), velinfo::text::kSearching);
+}
+
+// The search's answer goes in unless the player has typed a folder in the
+// meantime; a field that has the focus keeps its whole text selected, so
+// that typing still replaces the folder. A refresh that waited for the
+// folder reads its key now.
+void VelInfoFrame::ShowGameLocation(const wxString& found)
+{
+    if (!FolderTyped()) {
         const bool focused = FindFocus() == m_pathCtrl;
-        m_pathCtrl->SetValue(m_search->Result().value_or(velinfo::text::kLocationNotFound));
+        m_pathCtrl->ChangeValue(found);
         if (focused)
             m_pathCtrl->SelectAll();
     }
+    Begin(m_activity.SearchEnded());
 }

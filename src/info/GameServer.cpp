@@ -56,42 +56,25 @@ wxString AnswerText(const GameServerAnswer& answer, const velinfo::GameServerAdd
 
 }  // namespace
 
-// The check waits for the server between short slices in which the window
-// handles its events; Esc closes the program at once. Beside the game's
-// query the check asks the address service itself, so that what it says
-// of the web is what it saw. What came back is said in the shared message
-// box.
+// The check runs on a worker. Beside the game's query it asks the address
+// service itself, so that what it says of the web is what it saw; that
+// answer is waited for only where the game got none. What came back is
+// said in the shared message box.
 void VelInfoFrame::CheckGameServer()
 {
-    wxWeakRef<VelInfoFrame> self(this);
-    velinfo::GameServerCheckOptions options;
-    options.keepAlive = [&self] { return KeepWindowAlive(self); };
-
-    m_checkRunning = true;
-    const char* setting = velinfo::GameServerSetting();
-    GameServerAnswer answer;
-    bool webAnswered = false;
-    {
-        const wxBusyCursor busy;  // the check shows it is under way
-        const velinfo::ServiceCheck web(velinfo::ServiceUrl(), kServiceCheckSeconds);
-        answer = velinfo::CheckGameServer(setting, options);
-        // Only where the game did not answer does the web's answer matter.
-        if (answer.kind == GameServerAnswer::Kind::NoAnswer)
-            while (!web.Ended() && KeepWindowAlive(self))
-                wxMilliSleep(5);
-        webAnswered = web.Answered();
-    }
-    if (!self)
-        return;  // destroyed by a close that could not wait
-    m_checkRunning = false;
-    if (m_closeRequested) {
-        Close();
-        return;
-    }
-    const velinfo::GameServerAddress server = velinfo::ParseGameServer(setting).value_or(velinfo::GameServerAddress{});
-    ShowMessage(AnswerText(answer, server, webAnswered));
-    if (m_refreshAfterCheck) {
-        m_refreshAfterCheck = false;
-        RunRefreshSequence();
-    }
+    // The check shows it is under way; the window goes on answering.
+    wxBeginBusyCursor();
+    m_workers.Run([](const velinfo::GuiPost& post) {
+        const char* setting = velinfo::GameServerSetting();
+        velinfo::ServiceCheck web(velinfo::ServiceUrl(), kServiceCheckSeconds);
+        const GameServerAnswer answer = velinfo::CheckGameServer(setting);
+        const bool webAnswered = answer.kind == GameServerAnswer::Kind::NoAnswer && web.Answered();
+        const velinfo::GameServerAddress server =
+            velinfo::ParseGameServer(setting).value_or(velinfo::GameServerAddress{});
+        const wxString message = AnswerText(answer, server, webAnswered);
+        post([message](VelInfoFrame& frame) {
+            wxEndBusyCursor();
+            frame.ShowMessage(message, [&frame] { frame.Begin(frame.m_activity.ServerChecked()); });
+        });
+    });
 }

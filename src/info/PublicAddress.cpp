@@ -1,29 +1,23 @@
+#include <optional>
+
 #include <wx/textctrl.h>
-#include <wx/weakref.h>
 
 #include "frame/VelInfoFrame.h"
 #include "net/address_lookup.h"
 #include "net/service_url.h"
 
-// The window stays alive while the service is asked: between short waits the
-// lookup hands the pending events to the event loop. A refresh that arrives
-// meanwhile is ignored; a close request ends the lookup and then the window.
+// The service is asked on a worker. The field is emptied when the reply's
+// headers are in (or the request has failed) and filled when its body is.
 void VelInfoFrame::FetchPublicAddress()
 {
-    wxWeakRef<VelInfoFrame> self(this);
-    velinfo::AddressLookupOptions options;
-    options.onHeaders = [this] { m_addressCtrl->SetValue(wxString()); };
-    options.keepAlive = [&self] { return KeepWindowAlive(self); };
-
-    m_lookupRunning = true;
-    const std::optional<wxString> text = velinfo::LookUpPublicAddress(velinfo::ServiceUrl(), options);
-    if (!self)
-        return;  // destroyed by a close that could not wait
-    m_lookupRunning = false;
-    if (m_closeRequested) {
-        Close();
-        return;
-    }
-    if (text)
-        m_addressCtrl->SetValue(*text);
+    m_workers.Run([](const velinfo::GuiPost& post) {
+        velinfo::AddressLookupOptions options;
+        options.onHeaders = [&post] { post([](VelInfoFrame& frame) { frame.m_addressCtrl->SetValue(wxString()); }); };
+        const std::optional<wxString> text = velinfo::LookUpPublicAddress(velinfo::ServiceUrl(), options);
+        post([text](VelInfoFrame& frame) {
+            if (text)
+                frame.m_addressCtrl->SetValue(*text);
+            frame.Begin(frame.m_activity.AddressLookedUp());
+        });
+    });
 }

@@ -1,16 +1,27 @@
+#include <optional>
+
 #include <wx/textctrl.h>
 
 #include "frame/VelInfoFrame.h"
 #include "frame/texts.h"
 #include "game/cd_key.h"
 
-// On failure the key field keeps the key it showed before.
+// The key file may lie on a disk that has to wake or a share that answers
+// late: it is read on a worker. On failure the key field keeps the key it
+// showed before, and the refresh goes on once the box is dismissed.
 void VelInfoFrame::ReadPublicCdKey()
 {
-    const std::optional<wxString> key = velinfo::ReadPublicKey(m_pathCtrl->GetValue());
-    if (!key) {
-        ShowMessage(velinfo::text::kNwnNotFound);
-        return;
-    }
-    m_keyCtrl->SetValue(*key);
+    const wxString folder = m_pathCtrl->GetValue();
+    m_workers.Run([folder](const velinfo::GuiPost& post) {
+        const std::optional<wxString> key = velinfo::ReadPublicKey(folder);
+        post([key](VelInfoFrame& frame) {
+            const auto next = [&frame] { frame.Begin(frame.m_activity.KeyRead()); };
+            if (!key) {
+                frame.ShowMessage(velinfo::text::kNwnNotFound, next);
+                return;
+            }
+            frame.m_keyCtrl->SetValue(*key);
+            next();
+        });
+    });
 }

@@ -1,7 +1,6 @@
 #include "net/address_lookup.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <memory>
 
@@ -50,54 +49,29 @@ private:
     bool m_ok;
 };
 
-// The handles of one lookup. Setting them up costs about as much as the
-// whole exchange with a nearby service, so one pair is kept for the
-// program's lifetime and reset before each use; a lookup started while it is
-// in use (from inside keepAlive, or on the server check's thread) gets a
-// pair of its own.
+// The handles of one lookup, its own: lookups run on threads of their own
+// and may overlap.
 class Handles {
 public:
-    explicit Handles(bool own)
+    Handles()
     {
         static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        static std::unique_ptr<CURL, EasyDeleter> sharedEasy(initialised ? curl_easy_init() : nullptr);
-        static std::unique_ptr<CURLM, MultiDeleter> sharedMulti(initialised ? curl_multi_init() : nullptr);
-        static std::atomic<bool> inUse{false};
-        if (!own && sharedEasy && sharedMulti && !inUse.exchange(true)) {
-            m_inUse = &inUse;
-            m_easy = sharedEasy.get();
-            m_multi = sharedMulti.get();
-            curl_easy_reset(m_easy);
-        } else if (initialised) {
-            m_ownEasy.reset(curl_easy_init());
-            m_ownMulti.reset(curl_multi_init());
-            m_easy = m_ownEasy.get();
-            m_multi = m_ownMulti.get();
+        if (initialised) {
+            m_easy.reset(curl_easy_init());
+            m_multi.reset(curl_multi_init());
         }
     }
-    ~Handles()
-    {
-        if (m_inUse)
-            m_inUse->store(false);
-    }
-    Handles(const Handles&) = delete;
-    Handles& operator=(const Handles&) = delete;
 
-    CURL* easy() const { return m_easy; }
-    CURLM* multi() const { return m_multi; }
+    CURL* easy() const { return m_easy.get(); }
+    CURLM* multi() const { return m_multi.get(); }
 
 private:
-    CURL* m_easy = nullptr;
-    CURLM* m_multi = nullptr;
-    std::atomic<bool>* m_inUse = nullptr;
-    std::unique_ptr<CURL, EasyDeleter> m_ownEasy;
-    std::unique_ptr<CURLM, MultiDeleter> m_ownMulti;
+    std::unique_ptr<CURL, EasyDeleter> m_easy;
+    std::unique_ptr<CURLM, MultiDeleter> m_multi;
 };
 
 // The bounds of a lookup: on the connection (name lookup included), on each
-// wait for data, and on the whole. They are measured here rather than by
-// curl, so that time the window spends in keepAlive (an open About box, say)
-// can be left out.
+// wait for data, and on the whole.
 class Waits {
 public:
     explicit Waits(const AddressLookupOptions& options) : m_options(options), m_start(Clock::now()) {}
@@ -119,17 +93,6 @@ public:
         return now - m_lastData > m_options.dataTimeout;
     }
 
-    // Runs keepAlive, leaving the time it takes out of both bounds.
-    bool KeepAlive()
-    {
-        const Clock::time_point before = Clock::now();
-        const bool goOn = m_options.keepAlive();
-        const Clock::duration spent = Clock::now() - before;
-        m_start += spent;
-        m_lastData += spent;
-        return goOn;
-    }
-
 private:
     const AddressLookupOptions& m_options;
     Clock::time_point m_start;
@@ -147,7 +110,7 @@ struct Reply {
     bool reported = false;
     std::string body;
 
-    // Tells the window once that the field may be emptied.
+    // Tells the caller once that the field may be emptied.
     void Report()
     {
         if (!reported && options->onHeaders)
@@ -255,9 +218,10 @@ bool Finished(CURLM* multi)
 
 // Drives the transfer until curl reports it done, a wait runs out, or
 // keepAlive abandons it.
-RunResult Run(CURLM* multi, CURL* easy, Waits& waits, bool keepAlive)
+RunResult Run(CURLM* multi, CURL* easy, Waits& waits, const std::function<bool()>& keepAlive)
 {
-    // Short slices keep the window answering while it waits.
+    // curl wakes the wait as soon as its sockets have news; the slice only
+    // bounds how late a wait that ran out or a keepAlive is noticed.
     const int sliceMs = keepAlive ? 20 : 100;
     for (;;) {
         int running = 0;
@@ -267,7 +231,7 @@ RunResult Run(CURLM* multi, CURL* easy, Waits& waits, bool keepAlive)
             return RunResult::TimedOut;
         if (curl_multi_poll(multi, nullptr, 0, sliceMs, nullptr) != CURLM_OK)
             return RunResult::Done;
-        if (keepAlive && !waits.KeepAlive())
+        if (keepAlive && !keepAlive())
             return RunResult::Abandoned;
     }
 }
@@ -294,7 +258,7 @@ std::optional<wxString> LookUpPublicAddress(const std::string& url, const Addres
     reply.waits = &waits;
     reply.options = &options;
 
-    const Handles handles(options.ownHandles);
+    const Handles handles;
     const std::unique_ptr<curl_slist, ListDeleter> headers(curl_slist_append(nullptr, "Accept:"));
     reply.easy = handles.easy();
     if (!handles.easy() || !handles.multi() || !headers ||
@@ -308,7 +272,7 @@ std::optional<wxString> LookUpPublicAddress(const std::string& url, const Addres
         return std::nullopt;
     }
 
-    if (Run(handles.multi(), handles.easy(), waits, bool(options.keepAlive)) == RunResult::Abandoned)
+    if (Run(handles.multi(), handles.easy(), waits, options.keepAlive) == RunResult::Abandoned)
         return std::nullopt;  // the window is going: the field is left alone
     reply.Report();
     if (!reply.headersDone || !reply.StatusOk() || reply.emptyBody || reply.body.empty())

@@ -15,8 +15,7 @@ inline constexpr std::chrono::milliseconds kLookupDeadline{60000};
 
 struct AddressLookupOptions {
     // Bounds on the connection (name lookup included), on each wait for
-    // data, and on the whole lookup. Time spent inside keepAlive does not
-    // count.
+    // data, and on the whole lookup.
     std::chrono::milliseconds connectTimeout{60000};
     std::chrono::milliseconds dataTimeout{60000};
     std::chrono::milliseconds deadline{kLookupDeadline};
@@ -24,9 +23,6 @@ struct AddressLookupOptions {
     std::function<void()> onHeaders;
     // Called between short waits while the lookup runs; false abandons it.
     std::function<bool()> keepAlive;
-    // A lookup on a thread of its own takes curl handles of its own, never
-    // the pair the window's lookups keep.
-    bool ownHandles = false;
 };
 
 // Asks the address service at `url` (http only) for the caller's public

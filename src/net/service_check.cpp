@@ -1,41 +1,54 @@
 #include "net/service_check.h"
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "net/address_lookup.h"
 #include "platform/thread.h"
 
 namespace velinfo {
 
-// Set by the check's thread before `ended`, read only after it.
+namespace {
+
+bool Ask(const std::string& url, int seconds)
+{
+    AddressLookupOptions options;
+    options.connectTimeout = options.dataTimeout = options.deadline = std::chrono::seconds(seconds);
+    const std::optional<wxString> text = LookUpPublicAddress(url, options);
+    return text && !text->empty();
+}
+
+}  // namespace
+
 struct ServiceCheck::Shared {
-    std::atomic<bool> ended{false};
-    std::atomic<bool> abandoned{false};
+    std::mutex mutex;
+    std::condition_variable endedSignal;
+    bool ended = false;
     bool answered = false;
 };
 
-ServiceCheck::ServiceCheck(const std::string& url, int seconds) : m_shared(std::make_shared<Shared>())
+ServiceCheck::ServiceCheck(const std::string& url, int seconds)
+    : m_shared(std::make_shared<Shared>()), m_url(url), m_seconds(seconds)
 {
-    const auto ask = [shared = m_shared, url, seconds] {
-        AddressLookupOptions options;
-        options.connectTimeout = options.dataTimeout = options.deadline = std::chrono::seconds(seconds);
-        options.keepAlive = [&shared] { return !shared->abandoned.load(); };
-        options.ownHandles = true;
-        const std::optional<wxString> text = LookUpPublicAddress(url, options);
-        shared->answered = text && !text->empty();
-        shared->ended.store(true, std::memory_order_release);
-    };
-    if (!RunDetached(ask)) {
-        // No thread to be had: the check says it does not know.
-        m_shared->ended.store(true);
-    }
+    m_started = RunDetached([shared = m_shared, url, seconds] {
+        const bool answered = Ask(url, seconds);
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->answered = answered;
+        shared->ended = true;
+        shared->endedSignal.notify_all();
+    });
 }
 
-ServiceCheck::~ServiceCheck() { m_shared->abandoned.store(true); }
+ServiceCheck::~ServiceCheck() = default;
 
-bool ServiceCheck::Ended() const { return m_shared->ended.load(std::memory_order_acquire); }
-
-bool ServiceCheck::Answered() const { return Ended() && m_shared->answered; }
+bool ServiceCheck::Answered()
+{
+    if (!m_started)
+        return Ask(m_url, m_seconds);
+    std::unique_lock<std::mutex> lock(m_shared->mutex);
+    m_shared->endedSignal.wait(lock, [this] { return m_shared->ended; });
+    return m_shared->answered;
+}
 
 }  // namespace velinfo

@@ -20,14 +20,17 @@ public:
     ServiceCheck(const ServiceCheck&) = delete;
     ServiceCheck& operator=(const ServiceCheck&) = delete;
 
-    bool Ended() const;
-    // The service gave an address (only once it has ended).
-    bool Answered() const;
+    // Whether the service gave an address; waits for the check's end.
+    // Where no thread could be had, the request is made here and now.
+    bool Answered();
 
     struct Shared;
 
 private:
     std::shared_ptr<Shared> m_shared;
+    std::string m_url;
+    int m_seconds;
+    bool m_started = false;
 };
 
 }  // namespace velinfo

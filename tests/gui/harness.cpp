@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 
+#include <wx/evtloop.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
@@ -19,6 +20,8 @@ namespace {
 
 bool g_failed = false;
 std::vector<Message> g_messages;
+bool g_holdMessages = false;
+wxEventLoopBase* g_holdLoop = nullptr;
 
 class MessageRecorder : public wxModalDialogHook {
 protected:
@@ -31,6 +34,14 @@ protected:
         }
         g_messages.push_back({box->GetCaption(), box->GetMessage(), box->GetMessageDialogStyle(),
                               box->GetParent()});
+        if (g_holdMessages) {
+            // Open as a modal box is, until the scenario lets it go: the
+            // box's own loop runs the program's events meanwhile.
+            wxEventLoop loop;
+            g_holdLoop = &loop;
+            loop.Run();
+            g_holdLoop = nullptr;
+        }
         return wxID_OK;
     }
     void Exit(wxDialog*) override {}
@@ -176,6 +187,12 @@ wxString EnvText(const char* name)
 
 const std::vector<Message>& Messages() { return g_messages; }
 void ClearMessages() { g_messages.clear(); }
+void SetMessageHold(bool hold)
+{
+    g_holdMessages = hold;
+    if (!hold && g_holdLoop)
+        g_holdLoop->Exit();
+}
 
 void CheckMessageBox(const Message& m)
 {

@@ -99,6 +99,9 @@ struct Message {
 };
 const std::vector<Message>& Messages();
 void ClearMessages();
+// While held, a message box stays open (its modal loop running) until
+// released; a box then open closes.
+void SetMessageHold(bool hold);
 // The shared message box: caption, one OK button, no icon, the window as parent.
 void CheckMessageBox(const Message& m);
 // The same, and its text.

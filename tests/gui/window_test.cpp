@@ -500,44 +500,57 @@ TEST(Window, QuotedFolderTypedInReadsTheKey)
 }
 
 // A refresh that finds no key shows the message once and keeps the old key;
-// so does the About box, with its own text. Both open synchronously, inside
-// the command.
+// the address of that refresh is asked only once the box is dismissed. The
+// About box opens inside its command, with its own text.
 WINDOW_SCENARIO("key-missing", KeyMissingScenario)
 {
     steps.ThenWhen(FolderShown, [] {}).Then(500, [] {
         const Window w = Inspect();
-        const wxString key = EnvText("VELINFO_TEST_EXPECTED_KEY");
-        CHECK_EQ(w.fields[1]->GetValue(), key);
+        CHECK_EQ(w.fields[1]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_KEY"));
         w.fields[0]->SetValue(EnvText("VELINFO_TEST_OTHER_FOLDER"));
+        SetMessageHold(true);
         SendCommand(ID_REFRESH);
-        CHECK_EQ(Messages().size(), 1u);
-        if (!Messages().empty())
-            CheckMessage(Messages()[0], "NWN nenalezeno");
-        CHECK_EQ(w.fields[1]->GetValue(), key);
-
-        ClearMessages();
-        SendCommand(ID_ABOUT);
-        CHECK_EQ(Messages().size(), 1u);
-        if (!Messages().empty()) {
-            CheckMessageBox(Messages()[0]);
-            CHECK(Messages()[0].text.StartsWith("Velmoran 2 info by "));
-            // The version after the contact, in a paragraph of its own.
-            CHECK(Messages()[0].text.EndsWith(">\n\nVerze " VELINFO_TEST_VERSION));
-        }
-        Done();
-        SendCommand(ID_QUIT);
     });
+    steps.ThenWhen([] { return !Messages().empty(); }, [] {
+             CHECK_EQ(Messages().size(), 1u);
+             CheckMessage(Messages()[0], "NWN nenalezeno");
+             CHECK_EQ(Inspect().fields[1]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_KEY"));
+         })
+        .Then(500, [] {
+            // The box is still open: the service, which answers at once,
+            // has not been asked again.
+            CHECK_EQ(Inspect().fields[2]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_ADDRESS"));
+            SetMessageHold(false);
+        })
+        .ThenWhen([] { return Inspect().fields[2]->GetValue() == EnvText("VELINFO_TEST_SECOND_ADDRESS"); }, [] {
+            ClearMessages();
+            SendCommand(ID_ABOUT);
+            CHECK_EQ(Messages().size(), 1u);
+            if (!Messages().empty()) {
+                CheckMessageBox(Messages()[0]);
+                CHECK(Messages()[0].text.StartsWith("Velmoran 2 info by "));
+                // The version after the contact, in a paragraph of its own.
+                CHECK(Messages()[0].text.EndsWith(">\n\nVerze " VELINFO_TEST_VERSION));
+            }
+            Done();
+            SendCommand(ID_QUIT);
+        });
 }
+
+const std::string kAddress = "203.0.113.7";
+const std::string kReply = HttpReply("HTTP/1.0 200 OK", "Content-Type: text/plain\r\n", kAddress);
 
 TEST(Window, MissingKeyShowsTheMessageAndKeepsTheKey)
 {
     GameHome game;
     TempDir noKey;
-    ExpectCleanRun(RunWindow("key-missing", game.Expected() + Env{{"VELINFO_TEST_OTHER_FOLDER", noKey.path().string()}}));
+    TestService service(std::vector<Behaviour>{{kReply}, {HttpReply("HTTP/1.0 200 OK", "", "198.51.100.9")}},
+                        ServicePort());
+    ASSERT_TRUE(service.ok());
+    ExpectCleanRun(RunWindow("key-missing", game.Expected() + Env{{"VELINFO_TEST_OTHER_FOLDER", noKey.path().string()},
+                                                                  {"VELINFO_TEST_EXPECTED_ADDRESS", kAddress},
+                                                                  {"VELINFO_TEST_SECOND_ADDRESS", "198.51.100.9"}}));
 }
-
-const std::string kAddress = "203.0.113.7";
-const std::string kReply = HttpReply("HTTP/1.0 200 OK", "Content-Type: text/plain\r\n", kAddress);
 const Env kExpectedAddress = {{"VELINFO_TEST_EXPECTED_ADDRESS", kAddress}};
 
 // The start-up refresh fills both fields.
@@ -561,8 +574,9 @@ TEST(Window, StartupRefreshFillsBothFields)
     EXPECT_EQ(service.Requests().size(), 1u);
 }
 
-// While a slow reply is awaited the key is already shown, the window repaints
-// and runs its timers; F5 is ignored; the reply shows once it is in.
+// While a slow reply is awaited the key is already shown and the window
+// repaints; the reply shows once it is in. F5 pressed twice meanwhile
+// gives one refresh after it.
 WINDOW_SCENARIO("address-slow", AddressSlowScenario)
 {
     static int paints = 0;
@@ -597,13 +611,13 @@ WINDOW_SCENARIO("address-slow", AddressSlowScenario)
     });
 }
 
-TEST(Window, SlowReplyKeepsTheWindowAliveAndIgnoresRefreshes)
+TEST(Window, SlowReplyKeepsTheWindowAliveAndQueuesOneRefresh)
 {
     GameHome game;
     TestService service(Behaviour{"", 2000, kReply}, ServicePort());
     ASSERT_TRUE(service.ok());
     ExpectCleanRun(RunWindow("address-slow", game.Expected() + kExpectedAddress));
-    EXPECT_EQ(service.Requests().size(), 1u);  // the two F5 presses asked nothing
+    EXPECT_EQ(service.Requests().size(), 2u);  // the start-up's, and one for both F5 presses
 }
 
 // Esc while a reply is awaited ends the program at once, with status 0
@@ -632,21 +646,16 @@ TEST(Window, EscDuringASlowReplyEndsAtOnce)
 WINDOW_SCENARIO("address-second", AddressSecondScenario)
 {
     steps.Then(600, [] {
-        const wxString first = EnvText("VELINFO_TEST_EXPECTED_ADDRESS");
-        CHECK_EQ(Inspect().fields[2]->GetValue(), first);
-        static bool checkedWhileWaiting = false;
-        static wxTimer during;
-        during.Bind(wxEVT_TIMER, [first](wxTimerEvent&) {
-            CHECK_EQ(Inspect().fields[2]->GetValue(), first);
-            checkedWhileWaiting = true;
+             CHECK_EQ(Inspect().fields[2]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_ADDRESS"));
+             SendCommand(ID_REFRESH);
+         })
+        .Then(300, [] { CHECK_EQ(Inspect().fields[2]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_ADDRESS")); })
+        .ThenWhen([] { return Inspect().fields[2]->GetValue().empty(); }, [] {})
+        .Then(500, [] {
+            CHECK(Inspect().fields[2]->GetValue().empty());
+            Done();
+            SendCommand(ID_QUIT);
         });
-        during.StartOnce(300);
-        SendCommand(ID_REFRESH);  // returns when this lookup has ended
-        CHECK(checkedWhileWaiting);
-        CHECK(Inspect().fields[2]->GetValue().empty());
-        Done();
-        SendCommand(ID_QUIT);
-    });
 }
 
 TEST(Window, SecondRefreshEmptiesTheFieldOnlyWhenItsReplyIsIn)
@@ -705,19 +714,26 @@ WINDOW_SCENARIO("copy", CopyScenario)
         CHECK_EQ(ClipboardText(), Copied(EnvText("VELINFO_TEST_EXPECTED_KEY"), address));
         CHECK_EQ(Inspect().fields[0]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_PATH"));  // nothing typed
 
-        // The second lookup waits a second for a reply that fails.
-        static wxTimer during;
-        during.Bind(wxEVT_TIMER, [](wxTimerEvent&) { SendCommand(ID_COPY); });
-        during.StartOnce(300);
-        SendCommand(ID_REFRESH);  // returns when this lookup has ended
-        CHECK(Inspect().fields[2]->GetValue().empty());
-        CHECK_EQ(ClipboardText(), Copied(EnvText("VELINFO_TEST_EXPECTED_KEY"), address));
-
-        SendCommand(ID_COPY);
-        CHECK_EQ(ClipboardText(), Copied(EnvText("VELINFO_TEST_EXPECTED_KEY"), ""));
-        Done();
-        SendCommand(ID_QUIT);
+        // The second lookup waits a second for a reply that fails: while
+        // it runs, the copy says so and copies nothing.
+        ClearMessages();
+        SendCommand(ID_REFRESH);
     });
+    steps.Then(300, [] {
+             SetClipboardText("kept");
+             SendCommand(ID_COPY);
+             CHECK_EQ(Messages().size(), 1u);
+             if (!Messages().empty())
+                 CheckMessage(Messages()[0], velinfo::text::kCopyNotYet);
+             CHECK_EQ(ClipboardText(), wxString("kept"));
+         })
+        .ThenWhen([] { return Inspect().fields[2]->GetValue().empty(); }, [] {})
+        .Then(300, [] {
+            SendCommand(ID_COPY);
+            CHECK_EQ(ClipboardText(), Copied(EnvText("VELINFO_TEST_EXPECTED_KEY"), ""));
+            Done();
+            SendCommand(ID_QUIT);
+        });
 }
 
 TEST(Window, CopyPutsTheKeyAndTheAddressOnTheClipboard)
@@ -906,7 +922,7 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
 }
 
 // While a check waits, the window answers: a second F6 is ignored, F5
-// waits for the check's end, the menu item works as F6 does, and Esc ends
+// refreshes beside the check, the menu item works as F6 does, and Esc ends
 // the program at once.
 WINDOW_SCENARIO("server-busy", ServerBusyScenario)
 {
@@ -920,15 +936,17 @@ WINDOW_SCENARIO("server-busy", ServerBusyScenario)
             PressKey(WXK_F6);  // ignored: one check at a time
         })
         .Then(300, [] {
-            // F5 during the check: the key field is refreshed once it ends.
+            // F5 during the check: the key is read again at once.
             Inspect().fields[1]->SetValue("");
             PressKey(WXK_F5);
         })
-        .Then(300, [] { CHECK(Inspect().fields[1]->GetValue().empty()); })
+        .Then(300, [] {
+            CHECK_EQ(Inspect().fields[1]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_KEY"));
+            CHECK(Messages().empty());  // the check still runs
+        })
         .ThenWhen([] { return !Messages().empty(); }, [] {})
         .Then(500, [] {
             CHECK_EQ(Messages().size(), 1u);
-            CHECK_EQ(Inspect().fields[1]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_KEY"));
             ClearMessages();
             ClickInto(Inspect().fields[0]);
         })

@@ -17,8 +17,9 @@ bool RunDetached(std::function<void()> work)
     ++g_running;
     // std::thread reports a failed start by throwing; nothing else here does.
     try {
-        std::thread([work = std::move(work)] {
+        std::thread([work = std::move(work)]() mutable {
             work();
+            work = nullptr;  // what it captured goes before the count drops
             --g_running;
         }).detach();
         return true;

@@ -12,7 +12,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+
+#include "platform/thread.h"
 
 namespace velinfo::udp {
 
@@ -41,7 +42,7 @@ NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shar
         m_addresses = {numeric.s_addr};
         return;
     }
-    std::thread([shared = m_shared, host] {
+    const auto resolve = [shared = m_shared, host] {
         addrinfo hints{};
         hints.ai_family = AF_INET;
         hints.ai_socktype = SOCK_DGRAM;
@@ -64,7 +65,10 @@ NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shar
         shared->noSuchName = error == EAI_NONAME || error == EAI_NODATA || error == EAI_ADDRFAMILY || (ok && !shared->found);
         shared->addresses = std::move(addresses);
         shared->ended.notify_all();
-    }).detach();
+    };
+    // No thread to be had: the caller waits for the resolver itself.
+    if (!RunDetached(resolve))
+        resolve();
 }
 
 NameLookup::~NameLookup() = default;

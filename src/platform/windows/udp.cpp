@@ -6,9 +6,11 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 
+#include "platform/thread.h"
+
 // Winsock wants a start per user of it; the resolver runs on a thread of
-// its own (the toolchain's C++ threads are not there), which may outlive
-// the lookup that started it when the resolver hangs.
+// its own, which may outlive the lookup that started it when the resolver
+// hangs.
 namespace velinfo::udp {
 
 namespace {
@@ -54,14 +56,6 @@ struct NameLookup::Shared {
     }
 };
 
-namespace {
-
-struct ThreadStart {
-    std::shared_ptr<NameLookup::Shared> shared;
-};
-
-}  // namespace
-
 NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shared>())
 {
     in_addr numeric{};
@@ -71,15 +65,12 @@ NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shar
         return;
     }
     m_shared->host = host;
-    auto* start = new ThreadStart{m_shared};
-    const auto run = [](void* param) -> DWORD {
-        ThreadStart* start = static_cast<ThreadStart*>(param);
-        Shared& shared = *start->shared;
+    const auto resolve = [shared = m_shared] {
         addrinfo hints{};
         hints.ai_family = AF_INET;
         hints.ai_socktype = SOCK_DGRAM;
         addrinfo* found = nullptr;
-        const int error = shared.winsock.ok ? getaddrinfo(shared.host.c_str(), nullptr, &hints, &found) : EAI_FAIL;
+        const int error = shared->winsock.ok ? getaddrinfo(shared->host.c_str(), nullptr, &hints, &found) : EAI_FAIL;
         const bool ok = error == 0 && found;
         std::vector<Ipv4> addresses;
         for (const addrinfo* at = ok ? found : nullptr; at && addresses.size() < kMaxAddresses; at = at->ai_next) {
@@ -91,23 +82,21 @@ NameLookup::NameLookup(const std::string& host) : m_shared(std::make_shared<Shar
         }
         if (found)
             freeaddrinfo(found);
-        EnterCriticalSection(&shared.lock);
-        shared.done = true;
-        shared.found = !addresses.empty();
-        shared.noSuchName = error == WSAHOST_NOT_FOUND || error == WSANO_DATA || (ok && !shared.found);
-        shared.addresses = std::move(addresses);
-        LeaveCriticalSection(&shared.lock);
-        SetEvent(shared.ended);
-        delete start;
-        return 0;
+        EnterCriticalSection(&shared->lock);
+        shared->done = true;
+        shared->found = !addresses.empty();
+        shared->noSuchName = error == WSAHOST_NOT_FOUND || error == WSANO_DATA || (ok && !shared->found);
+        shared->addresses = std::move(addresses);
+        LeaveCriticalSection(&shared->lock);
+        SetEvent(shared->ended);
     };
-    HANDLE thread = m_shared->ended ? CreateThread(nullptr, 0, run, start, 0, nullptr) : nullptr;
-    if (!thread) {
-        delete start;
+    if (!m_shared->ended) {
         m_state = State::NoAnswer;
         return;
     }
-    CloseHandle(thread);
+    // No thread to be had: the caller waits for the resolver itself.
+    if (!RunDetached(resolve))
+        resolve();
 }
 
 NameLookup::~NameLookup() = default;
