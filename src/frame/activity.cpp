@@ -23,15 +23,19 @@ Activity::Start Activity::Refresh(bool folderTyped)
     if (!Refreshing())
         return Begin(folderTyped);
     // A folder typed while the key waits for the search is read now, by
-    // the refresh that waits.
+    // the refresh that waits; its address comes after the key, as in any
+    // refresh, or once more after the lookup still running.
     if (m_key == Step::Waits && m_searching && folderTyped) {
         m_key = Step::Running;
+        if (m_address == Step::Idle)
+            m_address = Step::Waits;
+        else
+            m_refreshQueued = true;
         Start start;
         start.readKey = true;
         return start;
     }
     m_refreshQueued = true;
-    m_queuedFolderTyped = folderTyped;
     return {};
 }
 
@@ -46,7 +50,7 @@ Activity::Start Activity::SearchEnded()
     return start;
 }
 
-Activity::Start Activity::KeyRead()
+Activity::Start Activity::KeyRead(bool folderTyped)
 {
     m_key = Step::Idle;
     if (m_address == Step::Waits) {
@@ -55,22 +59,22 @@ Activity::Start Activity::KeyRead()
         start.lookUpAddress = true;
         return start;
     }
-    return EndOfStep();
+    return EndOfStep(folderTyped);
 }
 
-Activity::Start Activity::AddressLookedUp()
+Activity::Start Activity::AddressLookedUp(bool folderTyped)
 {
     m_address = Step::Idle;
-    return EndOfStep();
+    return EndOfStep(folderTyped);
 }
 
 // When both steps have ended, a refresh asked for meanwhile begins.
-Activity::Start Activity::EndOfStep()
+Activity::Start Activity::EndOfStep(bool folderTyped)
 {
     if (Refreshing() || !m_refreshQueued)
         return {};
     m_refreshQueued = false;
-    return Begin(m_queuedFolderTyped);
+    return Begin(folderTyped);
 }
 
 Activity::Start Activity::CheckServer()

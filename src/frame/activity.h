@@ -22,13 +22,14 @@ public:
 
     explicit Activity(bool searching) : m_searching(searching) {}
 
-    // F5 or the start-up timer. `folderTyped`: the field holds a folder
-    // the player typed, which the key is read from at once.
+    // F5 or the start-up timer. `folderTyped`, here and below: the field
+    // holds a folder the player typed, which the key is read from at once,
+    // search or not.
     Start Refresh(bool folderTyped);
     Start SearchEnded();
     // The key's read has ended and its message, if any, was dismissed.
-    Start KeyRead();
-    Start AddressLookedUp();
+    Start KeyRead(bool folderTyped);
+    Start AddressLookedUp(bool folderTyped);
     // F6, and the end of its check.
     Start CheckServer();
     Start ServerChecked();
@@ -40,13 +41,12 @@ public:
 private:
     enum class Step { Idle, Waits, Running };
     Start Begin(bool folderTyped);
-    Start EndOfStep();
+    Start EndOfStep(bool folderTyped);
 
     bool m_searching;
     Step m_key = Step::Idle;
     Step m_address = Step::Idle;
     bool m_refreshQueued = false;
-    bool m_queuedFolderTyped = false;  // as the field was at the last request
     bool m_checking = false;
 };
 

@@ -17,7 +17,7 @@ void VelInfoFrame::FetchPublicAddress()
         post([text](VelInfoFrame& frame) {
             if (text)
                 frame.m_addressCtrl->SetValue(*text);
-            frame.Begin(frame.m_activity.AddressLookedUp());
+            frame.Begin(frame.m_activity.AddressLookedUp(frame.FolderTyped()));
         });
     });
 }

@@ -15,7 +15,7 @@ void VelInfoFrame::ReadPublicCdKey()
     m_workers.Run([folder](const velinfo::GuiPost& post) {
         const std::optional<wxString> key = velinfo::ReadPublicKey(folder);
         post([key](VelInfoFrame& frame) {
-            const auto next = [&frame] { frame.Begin(frame.m_activity.KeyRead()); };
+            const auto next = [&frame] { frame.Begin(frame.m_activity.KeyRead(frame.FolderTyped())); };
             if (!key) {
                 frame.ShowMessage(velinfo::text::kNwnNotFound, next);
                 return;

@@ -1022,8 +1022,9 @@ Env SlowShare(const velinfo::testing::SlowShareHome& home, int ms)
 }
 
 // While the search waits on a share that never answers: the window is up
-// and says it is looking, F5 waits for the search, and Esc ends the
-// program at once with status 0.
+// and says it is looking, the address (which needs no folder) comes at
+// once, F5 on the untouched field waits for the search, a folder typed
+// is read by F5 at once, and Esc ends the program at once with status 0.
 WINDOW_SCENARIO("search-dead-share", SearchDeadShareScenario)
 {
     steps.Then(0, [] {
@@ -1032,16 +1033,27 @@ WINDOW_SCENARIO("search-dead-share", SearchDeadShareScenario)
         CHECK_EQ(w.fields[0]->GetValue(), wxString(velinfo::text::kSearching));
         ClickInto(w.fields[0]);
     });
-    steps.Then(300, [] { PressKey(WXK_F5); })
+    steps.ThenWhen([] { return !Inspect().fields[2]->GetValue().empty(); }, [] {
+             CHECK_EQ(Inspect().fields[2]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_ADDRESS"));
+             PressKey(WXK_F5);
+         })
         .Then(500, [] {
-            // Neither the start-up refresh nor F5 ran: both wait for the search.
+            // The key waits for the search, and no box says it is missing.
             const Window w = Inspect();
             CHECK_EQ(w.fields[0]->GetValue(), wxString(velinfo::text::kSearching));
             CHECK(w.fields[1]->GetValue().empty());
             CHECK(Messages().empty());
+            w.fields[0]->SelectAll();
+            wxUIActionSimulator sim;
+            sim.Text(EnvText("VELINFO_TEST_OTHER_FOLDER").utf8_str());
+        })
+        .ThenWhen([] { return Inspect().fields[0]->GetValue() == EnvText("VELINFO_TEST_OTHER_FOLDER"); },
+                  [] { PressKey(WXK_F5); })
+        .ThenWhen([] { return Inspect().fields[1]->GetValue() == EnvText("VELINFO_TEST_OTHER_KEY"); }, [] {
+            CHECK(Messages().empty());
             Done();
             PressKey(WXK_ESCAPE);
-        });
+        }, 3000);
 }
 
 // A library on a share whose server has gone: the window opens as quickly
@@ -1049,9 +1061,12 @@ WINDOW_SCENARIO("search-dead-share", SearchDeadShareScenario)
 TEST(Window, ADeadShareNeverHoldsUpTheWindow)
 {
     velinfo::testing::SlowShareHome home;
-    const ChildResult r = RunWindow("search-dead-share", SlowShare(home, -1));
+    OtherKeyFolder other;
+    TestService service(Behaviour{kReply}, ServicePort());
+    ASSERT_TRUE(service.ok());
+    const ChildResult r = RunWindow("search-dead-share", SlowShare(home, -1) + other.Expected() + kExpectedAddress);
     ExpectCleanRun(r);
-    EXPECT_LT(r.seconds, 5.0);
+    EXPECT_LT(r.seconds, 8.0);
 }
 
 // A share that answers slowly: the folder comes when the search has ended,
