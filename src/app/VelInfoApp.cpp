@@ -6,6 +6,7 @@
 #include <wx/timer.h>
 
 #include "frame/VelInfoFrame.h"
+#include "platform/labels.h"
 #include "platform/thread.h"
 
 VelInfoApp::VelInfoApp() = default;
@@ -31,11 +32,13 @@ bool VelInfoApp::OnInit()
 int VelInfoApp::OnExit()
 {
     m_startupTimer.reset();
-    // Closed while the search still waits on storage that may never answer,
-    // or the server check's web request on the network: the program ends
-    // now, without tearing down what those threads may still touch when
-    // they wake up. It writes no files; nothing is lost.
+    // Closed while a worker still waits on storage that may never answer,
+    // or on the network: the program ends now, without tearing down what
+    // those threads may still touch when they wake up. It writes no files;
+    // nothing is lost. A thread asleep inside the kernel (a dead share) may
+    // keep the process until the kernel lets it go; the window is gone.
     if (velinfo::ThreadsStillRunning() > 0) {
+        velinfo::labels::ReleaseBeforeQuickExit();
         std::fflush(nullptr);
         std::_Exit(0);
     }

@@ -10,4 +10,9 @@ namespace velinfo::labels {
 // Called once per field, after both controls exist.
 void TieToField(wxStaticText& label, wxTextCtrl& field);
 
+// Before an exit that skips the usual clean-up (a worker still waits on a
+// dead share): what the screen readers' bridge would remove at exit, it
+// removes now.
+void ReleaseBeforeQuickExit();
+
 }  // namespace velinfo::labels

@@ -1141,10 +1141,13 @@ TEST(Window, AFolderTypedDuringTheSearchStays)
 }
 
 // The window as it opens, left alone for another program to look at (the
-// accessibility test); it ends by itself after a while.
+// accessibility test); it ends by itself after a while (20 s, or
+// VELINFO_TEST_IDLE_MS).
 WINDOW_SCENARIO("idle", IdleScenario)
 {
-    steps.Then(20000, [] {
+    long ms = 20000;
+    EnvText("VELINFO_TEST_IDLE_MS").ToLong(&ms);
+    steps.Then(static_cast<int>(ms), [] {
         Done();
         SendCommand(ID_QUIT);
     });

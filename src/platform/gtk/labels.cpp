@@ -1,5 +1,7 @@
 #include "platform/labels.h"
 
+#include <dlfcn.h>
+
 #include <gtk/gtk.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -18,6 +20,16 @@ void TieToField(wxStaticText& label, wxTextCtrl& field)
     atk_object_add_relationship(fieldObject, ATK_RELATION_LABELLED_BY, labelObject);
     atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR, fieldObject);
     atk_object_set_name(fieldObject, label.GetLabel().utf8_str());
+}
+
+// GTK loads the AT-SPI bridge, whose socket in the session's runtime folder
+// is removed by a handler run at a normal exit only. The bridge is looked
+// up, not linked: GTK may run without it.
+void ReleaseBeforeQuickExit()
+{
+    using Cleanup = void (*)();
+    if (auto cleanup = reinterpret_cast<Cleanup>(dlsym(RTLD_DEFAULT, "atk_bridge_adaptor_cleanup")))
+        cleanup();
 }
 
 }  // namespace velinfo::labels

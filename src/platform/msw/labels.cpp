@@ -21,4 +21,7 @@ void TieToField(wxStaticText& label, wxTextCtrl& field)
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
+// MSAA leaves nothing behind a process.
+void ReleaseBeforeQuickExit() {}
+
 }  // namespace velinfo::labels
