@@ -1,5 +1,7 @@
 #include "gui/harness.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -60,6 +62,18 @@ public:
         m_scenario(m_steps);
         m_steps.Start();
         return true;
+    }
+
+    // The moment the window is gone and the program ends, for a parent
+    // that compares it with a key's press (a process may outlive it while
+    // a thread sleeps inside the kernel).
+    int OnExit() override
+    {
+        std::printf("EXIT AT %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                              std::chrono::steady_clock::now().time_since_epoch())
+                                                              .count()));
+        std::fflush(stdout);
+        return VelInfoApp::OnExit();
     }
 
 private:

@@ -26,6 +26,7 @@
 #include "gui/harness.h"
 #include "platform/path.h"
 #include "support/fake_game_server.h"
+#include "support/fuse_share.h"
 #include "support/slow_home.h"
 #include "support/temp_dir.h"
 #include "support/test_service.h"
@@ -1138,6 +1139,113 @@ TEST(Window, AFolderTypedDuringTheSearchStays)
     velinfo::testing::SlowShareHome home;
     OtherKeyFolder other;
     ExpectCleanRun(RunWindow("search-typed-over", SlowShare(home, 300) + other.Expected(), {}, 60000));
+}
+
+// Milliseconds on the steady clock, as the parent reads them.
+long long NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The longest the window's thread went without handling a 10 ms timer's
+// event, from Start() on.
+struct GapMeter : wxEvtHandler {
+    wxTimer timer{this};
+    std::chrono::steady_clock::time_point last;
+    std::chrono::steady_clock::duration longest{};
+    GapMeter()
+    {
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+    }
+    void Start()
+    {
+        last = std::chrono::steady_clock::now();
+        longest = {};
+        timer.Start(10);
+    }
+    long long LongestMs() const { return std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(); }
+};
+
+// The key file on a share whose server takes its time, or never answers:
+// F5 on its folder leaves the window answering, a second and a third F5
+// meanwhile are one more read after it, and Esc closes the window at once
+// (guide keys: F5, Esc).
+WINDOW_SCENARIO("key-on-share", KeyOnShareScenario)
+{
+    static GapMeter gaps;
+    steps.ThenWhen(FolderShown, [] {})
+        .ThenWhen([] { return !Inspect().fields[1]->GetValue().empty(); }, [] { ClickInto(Inspect().fields[0]); })
+        .Then(300, [] {
+            Inspect().fields[0]->SelectAll();
+            wxUIActionSimulator sim;
+            sim.Text(EnvText("VELINFO_TEST_SHARE").utf8_str());
+        })
+        .ThenWhen([] { return Inspect().fields[0]->GetValue() == EnvText("VELINFO_TEST_SHARE"); }, [] {
+            gaps.Start();
+            PressKey(WXK_F5);
+        })
+        .Then(1000, [] {
+            // The read still waits on the share; the window does not.
+            CHECK(gaps.LongestMs() < 250);
+            CHECK_EQ(Inspect().fields[1]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_KEY"));
+            CHECK(Messages().empty());
+            PressKey(WXK_F5);
+        })
+        .Then(200, [] { PressKey(WXK_F5); });
+    if (EnvText("VELINFO_TEST_SHARE_DEAD") == "1") {
+        steps.Then(300, [] {
+            CHECK(gaps.LongestMs() < 250);
+            std::printf("ESC AT %lld\n", NowMs());
+            std::fflush(stdout);
+            Done();
+            PressKey(WXK_ESCAPE);
+        });
+        return;
+    }
+    steps.ThenWhen([] { return Inspect().fields[1]->GetValue() == EnvText("VELINFO_TEST_SHARE_KEY"); }, [] {}, 30000)
+        .Then(EnvText("VELINFO_TEST_SECOND_READ_MS").IsEmpty() ? 0 : wxAtoi(EnvText("VELINFO_TEST_SECOND_READ_MS")), [] {
+            CHECK(gaps.LongestMs() < 250);
+            CHECK(Messages().empty());
+            Done();
+            PressKey(WXK_ESCAPE);
+        });
+}
+
+// The share answers each look-up after half a second: the key comes, and
+// the two presses made meanwhile read it once more. The share never
+// answers: Esc ends the program at once, though the thread that waits on
+// the share keeps the process until the share's server goes.
+TEST(Window, AKeyFileOnASlowShareNeverHoldsUpTheWindow)
+{
+    const std::string key = "Key1=ZYXWV-UTSRQ-PONML-KJIHG\r\n";
+    {
+        velinfo::testing::FuseShare share(500, 60, key);
+        if (!share.ok())
+            GTEST_SKIP() << share.why();
+        GameHome game;
+        ExpectCleanRun(RunWindow("key-on-share", game.Expected() + Env{{"VELINFO_TEST_SHARE", share.Folder()},
+                                                                       {"VELINFO_TEST_SHARE_KEY", "YWUSQOMK"},
+                                                                       {"VELINFO_TEST_SECOND_READ_MS", "6000"}},
+                                 {}, 60000));
+        EXPECT_EQ(share.Opens(), 2);
+    }
+    velinfo::testing::FuseShare dead(-1, 8, key);
+    ASSERT_TRUE(dead.ok()) << dead.why();
+    GameHome game;
+    const ChildResult r = RunWindow("key-on-share", game.Expected() + Env{{"VELINFO_TEST_SHARE", dead.Folder()},
+                                                                          {"VELINFO_TEST_SHARE_DEAD", "1"}},
+                                    {}, 60000);
+    ExpectCleanRun(r);
+    const std::size_t esc = r.output.find("ESC AT "), exit = r.output.find("EXIT AT ");
+    ASSERT_NE(esc, std::string::npos);
+    ASSERT_NE(exit, std::string::npos);
+    EXPECT_LT(std::stoll(r.output.substr(exit + 8)) - std::stoll(r.output.substr(esc + 7)), 500);
+    EXPECT_EQ(dead.Opens(), 0);  // still asleep in its first look-up
 }
 
 // The window as it opens, left alone for another program to look at (the
