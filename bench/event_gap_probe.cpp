@@ -1,12 +1,15 @@
 // The real program, refreshed while a 2 ms timer runs: prints the longest
-// gap (ms) between two handled timer events during each address lookup,
-// for a normal reply on loopback and for one whose service stalls for 2 s,
-// and during each server check whose server never answers (its three
-// tries): one line per kind, one figure per lookup or check.
+// gap (ms) between two handled timer events from a command until what it
+// started has ended: each address lookup, for a normal reply on loopback
+// and for one whose service stalls for 2 s; each server check whose server
+// never answers (its three tries); and, where VELINFO_BENCH_SLOW_KEY names
+// a folder on a slow share, the key's read there. One line per kind, one
+// figure per command.
 // Usage: event_gap_probe RUNS
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include <arpa/inet.h>
@@ -19,6 +22,7 @@
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include "app/VelInfoApp.h"
 #include "frame/VelInfoFrame.h"
@@ -33,13 +37,6 @@ using velinfo::testing::HttpReply;
 using velinfo::testing::TestService;
 
 const std::string kReply = HttpReply("HTTP/1.0 200 OK", "Content-Type: text/plain\r\n", "203.0.113.7");
-
-// The check's message box is answered at once: it is not what is measured.
-class AnswerEveryBox : public wxModalDialogHook {
-protected:
-    int Enter(wxDialog*) override { return wxID_OK; }
-    void Exit(wxDialog*) override {}
-};
 
 // A game server that reads every query and answers none.
 class SilentServer {
@@ -67,6 +64,7 @@ public:
     bool OnInit() override
     {
         m_runs = std::max(1, std::atoi(argv.GetArguments().size() > 1 ? argv[1].utf8_str().data() : "3"));
+        m_answer.Register();  // before the start-up refresh's box, if it has one
         if (!VelInfoApp::OnInit())
             return false;
         m_tick.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
@@ -77,66 +75,138 @@ public:
     }
 
 private:
-    void Tick()
+    wxTextCtrl* Field(int row)
     {
-        const Clock::time_point now = Clock::now();
-        if (m_measuring)
-            m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
+        int seen = 0;
+        for (wxWindow* child : GetTopWindow()->GetChildren())
+            if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && seen++ == row)
+                return field;
+        return nullptr;
     }
 
-    // The longest gap while the command `id` runs (it returns when done).
-    double LongestDuring(int id)
+    // Sends the command `id`, then measures until `ended` holds; then `next`.
+    void Measure(int id, std::function<bool()> ended, std::function<void(double)> next)
     {
         m_longest = {};
         m_last = Clock::now();  // the command's start counts as the first event
         m_measuring = true;
+        m_ended = std::move(ended);
+        m_next = std::move(next);
         wxCommandEvent command(wxEVT_MENU, id);
         GetTopWindow()->GetEventHandler()->ProcessEvent(command);
-        m_measuring = false;
-        m_longest = std::max(m_longest, Clock::now() - m_last);
-        return std::chrono::duration<double, std::milli>(m_longest).count();
     }
 
-    std::string Longest(const Behaviour& behaviour)
+    void Tick()
     {
-        std::string gaps;
-        for (int run = 0; run < m_runs; ++run) {
-            TestService service(behaviour, VELINFO_BENCH_GAP_PORT);
-            gaps += " " + std::to_string(LongestDuring(ID_REFRESH));
+        const Clock::time_point now = Clock::now();
+        if (!m_measuring)
+            return;
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+        if (m_ended && m_ended()) {
+            m_measuring = false;
+            m_ended = nullptr;
+            auto next = std::move(m_next);
+            next(std::chrono::duration<double, std::milli>(m_longest).count());
         }
-        return gaps;
     }
 
-    std::string LongestChecks()
+    // Runs `count` lookups with `behaviour`, one after another.
+    void Lookups(const Behaviour& behaviour, int count, std::string* gaps, std::function<void()> then)
     {
-        AnswerEveryBox answer;
-        answer.Register();
-        SilentServer server(VELINFO_BENCH_GAME_PORT);
-        std::string gaps;
-        for (int run = 0; run < std::min(m_runs, 3); ++run)
-            gaps += " " + std::to_string(LongestDuring(ID_CHECK_SERVER));
-        answer.Unregister();
-        return gaps;
+        if (count == 0) {
+            then();
+            return;
+        }
+        m_service = std::make_unique<TestService>(behaviour, VELINFO_BENCH_GAP_PORT);
+        Field(2)->SetValue("x");  // the lookup's end writes the address
+        Measure(ID_REFRESH, [this] { return Field(2)->GetValue() == "203.0.113.7"; },
+                [=](double ms) {
+                    *gaps += " " + std::to_string(ms);
+                    m_service.reset();
+                    Lookups(behaviour, count - 1, gaps, then);
+                });
+    }
+
+    void Checks(int count, std::function<void()> then)
+    {
+        if (count == 0) {
+            then();
+            return;
+        }
+        m_boxes = 0;
+        Measure(ID_CHECK_SERVER, [this] { return m_boxes > 0; }, [=](double ms) {
+            m_check += " " + std::to_string(ms);
+            Checks(count - 1, then);
+        });
+    }
+
+    void SlowKey(std::function<void()> then)
+    {
+        const wxString folder = wxGetenv("VELINFO_BENCH_SLOW_KEY");
+        if (folder.empty()) {
+            then();
+            return;
+        }
+        Field(0)->SetValue(folder);
+        Field(1)->SetValue("");
+        m_service = std::make_unique<TestService>(Behaviour{kReply}, VELINFO_BENCH_GAP_PORT);
+        Field(2)->SetValue("x");
+        // The key comes after the share's wait; the refresh ends with the address.
+        Measure(ID_REFRESH, [this] { return !Field(1)->IsEmpty() && Field(2)->GetValue() == "203.0.113.7"; },
+                [=](double ms) {
+                    m_slowKey = " " + std::to_string(ms);
+                    then();
+                });
     }
 
     void Measure()
     {
         // A refresh asked for while the search runs would wait for it.
-        for (wxWindow* child : GetTopWindow()->GetChildren())
-            if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && field->GetValue() == velinfo::text::kSearching) {
-                m_start.StartOnce(100);
-                return;
-            }
+        if (Field(0)->GetValue() == velinfo::text::kSearching) {
+            m_start.StartOnce(100);
+            return;
+        }
+        m_server = std::make_unique<SilentServer>(VELINFO_BENCH_GAME_PORT);
         m_tick.Start(2);
-        const std::string normal = Longest(Behaviour{kReply});
-        const std::string stalled = Longest(Behaviour{"", 2000, kReply});
-        const std::string check = LongestChecks();
-        std::printf("normal%s\nstalled%s\ncheck%s\n", normal.c_str(), stalled.c_str(), check.c_str());
-        std::fflush(stdout);
-        std::_Exit(0);
+        Lookups(Behaviour{kReply}, m_runs, &m_normal, [this] {
+            Lookups(Behaviour{"", 2000, kReply}, m_runs, &m_stalled, [this] {
+                Checks(std::min(m_runs, 3), [this] {
+                    SlowKey([this] {
+                        std::printf("normal%s\nstalled%s\ncheck%s\nslowkey%s\n", m_normal.c_str(), m_stalled.c_str(),
+                                    m_check.c_str(), m_slowKey.c_str());
+                        std::fflush(stdout);
+                        std::_Exit(0);
+                    });
+                });
+            });
+        });
     }
 
+    // The check's message box is answered at once, and counted.
+    class AnswerEveryBox : public wxModalDialogHook {
+    public:
+        explicit AnswerEveryBox(int& boxes) : m_boxes(boxes) {}
+
+    protected:
+        int Enter(wxDialog*) override
+        {
+            ++m_boxes;
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+
+    private:
+        int& m_boxes;
+    };
+
+    int m_boxes = 0;
+    AnswerEveryBox m_answer{m_boxes};
+    std::unique_ptr<TestService> m_service;
+    std::unique_ptr<SilentServer> m_server;
+    std::function<bool()> m_ended;
+    std::function<void(double)> m_next;
+    std::string m_normal, m_stalled, m_check, m_slowKey;
     int m_runs = 3;
     wxTimer m_tick, m_start;
     bool m_measuring = false;

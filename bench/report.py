@@ -17,6 +17,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 build, runs = sys.argv[1], int(sys.argv[2])
@@ -131,12 +132,44 @@ def micro():
 
 def event_gaps():
     """The window's longest pause between two handled events, one figure
-    per lookup (a normal reply; one whose service stalls for 2 s) and per
-    server check that gets no answer."""
-    out = subprocess.run([os.path.join(bench, "event_gap_probe"), str(min(runs, 5))],
-                         capture_output=True, text=True, timeout=180, env=plain).stdout
+    per lookup (a normal reply; one whose service stalls for 2 s), per
+    server check that gets no answer, and for the key's read from a share
+    whose first look-up is answered after 12 s (one run)."""
+    with tempfile.TemporaryDirectory() as temp:
+        folder = os.path.join(temp, "slow-key-share", "NWN")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "nwncdkey.ini"), "w") as key:
+            key.write("Key1=ABCDE-FGHIJ-KLMNO-PQRST\n")
+        env = dict(plain, LD_PRELOAD=slow, VELINFO_SLOW_PATH="slow-key-share", VELINFO_SLOW_MS="12000",
+                   VELINFO_SLOW_ONCE="1", VELINFO_BENCH_SLOW_KEY=folder)
+        out = subprocess.run([os.path.join(bench, "event_gap_probe"), str(min(runs, 5))],
+                             capture_output=True, text=True, timeout=240, env=env).stdout
     gaps = {line.split()[0]: [float(v) for v in line.split()[1:]] for line in out.splitlines() if line.split()}
-    return gaps["normal"], gaps["stalled"], gaps["check"]
+    return gaps["normal"], gaps["stalled"], gaps["check"], gaps["slowkey"]
+
+
+def main_thread_wakeups(pid):
+    """How often the process's main thread (the window's) has been woken."""
+    with open(f"/proc/{pid}/task/{pid}/status") as status:
+        fields = dict(line.split(":", 1) for line in status if ":" in line)
+    return int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
+
+
+def idle_wakeups(programs, seconds=30):
+    """The window thread's wake-ups in `seconds`, each program left alone
+    after its start (all of them at once, so that the same moments count)."""
+    started = [subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+               for _, program, env in programs]
+    try:
+        time.sleep(3)  # mapped, the start-up refresh done
+        before = [main_thread_wakeups(p.pid) for p in started]
+        time.sleep(seconds)
+        after = [main_thread_wakeups(p.pid) for p in started]
+    finally:
+        for p in started:
+            p.kill()
+            p.wait()
+    return {name: [b - a] for (name, _, _), a, b in zip(programs, before, after)}
 
 
 def search_once(name, env, expect, probe_dir=bench):
@@ -234,7 +267,11 @@ filled = fields_filled()
 m = micro()
 lookup, raw, key, search_times = m["AddressLookup"], m["RawSocketGet"], m["KeyRead"], m["GameSearch"]
 check, raw_udp = m["ServerCheck"], m["RawUdpRoundTrip"]
-gap_normal, gap_stalled, gap_check = event_gaps()
+gap_normal, gap_stalled, gap_check, gap_slow_key = event_gaps()
+# A Steam library on a share that never answers: the search waits for ever.
+dead_share = home("network-library", LD_PRELOAD=slow, VELINFO_SLOW_PATH="slow-share", VELINFO_SLOW_MS="-1")
+wakeups = idle_wakeups([("bare", os.path.join(bench, "bare_frame"), plain), ("held", velinfo, dead_share),
+                        ("ended", velinfo, plain)])
 
 rows = []
 
@@ -344,6 +381,12 @@ row("server check, loopback (name and extended query)", check, "µs", raw_udp,
     "the same two queries by hand, raw UDP", "≤ 1.5×")
 row("longest pause of the window during a server check that gets no answer", gap_check, "ms", None, "—",
     "≤ 50 ms")
+row("longest pause of the window during a refresh whose key file is on a share that answers after 12 s",
+    gap_slow_key, "ms", None, "—", "≤ 50 ms")
+for name, label in [("held", "the search held on a share that never answers"),
+                    ("ended", "after the search has ended")]:
+    row(f"wake-ups of the window's thread in 30 s, {label}", wakeups[name], "wake-ups", None,
+        f"bare wxFrame, the same 30 s: {wakeups['bare'][0]}", "0, as the bare frame")
 floor = statistics.median(vel_map) + 100 + statistics.median(lookup) / 1000
 row("start to both fields filled", filled, "ms", floor,
     "computed: the median mapped above + the 100 ms timer + the lookup's median", "—", ["velinfo"])

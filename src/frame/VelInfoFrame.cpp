@@ -1,6 +1,7 @@
 #include "frame/VelInfoFrame.h"
 
 #include <algorithm>
+#include <array>
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -61,6 +62,13 @@ VelInfoFrame::VelInfoFrame()
     SetMenuBar(menuBar);
 
     ArrangeControls(labels);
+    // Moved to a monitor of another scale (per-monitor DPI on Windows), the
+    // toolkit resizes the frame and its fonts; the rows follow here.
+    Bind(wxEVT_DPI_CHANGED, [this, labels = std::array<wxStaticText*, 3>{labels[0], labels[1], labels[2]}](
+                                wxDPIChangedEvent& event) {
+        ArrangeControls(labels.data(), true);
+        event.Skip();
+    });
     // Created after their fields, the labels are tied to them for screen
     // readers here.
     wxTextCtrl* const fields[3] = {m_pathCtrl, m_keyCtrl, m_addressCtrl};
@@ -74,7 +82,7 @@ VelInfoFrame::~VelInfoFrame() = default;
 
 // Keeps the fixed layout, but lets a row or a label grow where the toolkit's
 // font would cut a text, and makes the window just large enough for it.
-void VelInfoFrame::ArrangeControls(wxStaticText* const labels[3])
+void VelInfoFrame::ArrangeControls(wxStaticText* const labels[3], bool rescaled)
 {
     velinfo::TextMetrics metrics;
     for (int i = 0; i < 3; ++i) {
@@ -93,7 +101,10 @@ void VelInfoFrame::ArrangeControls(wxStaticText* const labels[3])
         labels[i]->SetSize(layout.labels[i]);
     }
 
-    SetSize(FromDIP(wxSize(400, 150)));
+    // A new scale keeps the size the system gave the window for it.
+    SetSizeHints(wxDefaultSize, wxDefaultSize);  // fixed again below
+    if (!rescaled)
+        SetSize(FromDIP(wxSize(400, 150)));
     const wxSize client = GetClientSize();
     if (client.x < layout.minClientSize.x || client.y < layout.minClientSize.y)
         SetClientSize(std::max(client.x, layout.minClientSize.x), std::max(client.y, layout.minClientSize.y));

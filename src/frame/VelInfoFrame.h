@@ -44,7 +44,7 @@ private:
     // The shared message box; `then` runs once it is dismissed. A box
     // asked for while another is open comes after it.
     void ShowMessage(const wxString& text, std::function<void()> then = {});
-    void ArrangeControls(wxStaticText* const labels[3]);
+    void ArrangeControls(wxStaticText* const labels[3], bool rescaled = false);
     // The folder field holds a folder the player typed, not the search's
     // word that it is still looking.
     bool FolderTyped() const;

@@ -1,14 +1,15 @@
 #pragma once
 
 class wxTextCtrl;
-class wxWindow;
+class wxTopLevelWindow;
 
 // What each toolkit needs so that the fixed layout shows every text whole,
 // and the window looks like its platform's own.
 namespace velinfo::look {
 
-// Called once, on the frame, before the first control is created.
-void Prepare(wxWindow& frame);
+// Called once, on the frame, before the first control is created: its
+// background and its icon.
+void Prepare(wxTopLevelWindow& frame);
 
 // Height a single-line field needs to show its text whole.
 int FieldHeight(const wxTextCtrl& field);

@@ -255,6 +255,20 @@ WINDOW_SCENARIO("layout", LayoutScenario)
         CheckRows(w);
         CheckMenu(w);
         CHECK_EQ(w.fields[0]->GetValue(), EnvText("VELINFO_TEST_EXPECTED_PATH"));
+
+        // A change of scale (a monitor of another DPI, on Windows) lays the
+        // rows out again: moved out of place, they come back.
+        const wxRect field = w.fields[1]->GetRect(), label = w.labels[2]->GetRect();
+        const wxSize size = w.frame->GetSize();
+        w.fields[1]->SetSize(3, 3, 40, 8);
+        w.labels[2]->SetSize(200, 0, 10, 4);
+        wxDPIChangedEvent changed(wxSize(96, 96), wxSize(96, 96));
+        changed.SetEventObject(w.frame);
+        w.frame->GetEventHandler()->ProcessEvent(changed);
+        CHECK(w.fields[1]->GetRect() == field);
+        CHECK(w.labels[2]->GetRect() == label);
+        CHECK_EQ(w.frame->GetSize().x * 10000 + w.frame->GetSize().y, size.x * 10000 + size.y);
+        CheckFrameStyle(w);
     });
     steps.Then(100, [] { ClickInto(Inspect().fields[0]); })
         .Then(300, [] {

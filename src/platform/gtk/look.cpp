@@ -2,13 +2,17 @@
 
 #include <gtk/gtk.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 // GTK themes give an entry a natural height of about 34 px and draw label
 // text at the top of its box; the window's 20 px rows need neither.
 namespace velinfo::look {
 
-void Prepare(wxWindow&)
+void Prepare(wxTopLevelWindow& frame)
 {
+    // The icon the installed package puts in the theme (its .desktop names
+    // it too), for window managers that ask the window.
+    gtk_window_set_icon_name(GTK_WINDOW(frame.GetHandle()), "velinfo");
     static bool done = false;
     if (done)
         return;

@@ -1,14 +1,23 @@
 #include "platform/look.h"
 
+#include <wx/iconbndl.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 // Native edit controls fit the classic 20 px rows at the default font. A
 // frame without a panel would show the application-workspace grey behind
 // them; every Windows dialog shows the dialog face instead.
 namespace velinfo::look {
 
-void Prepare(wxWindow& frame) { frame.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)); }
+// The title bar and Alt+Tab take the exe's own icon, each at its size.
+void Prepare(wxTopLevelWindow& frame)
+{
+    frame.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    const wxIconBundle icons(L"velinfo", nullptr);
+    if (icons.IsOk())
+        frame.SetIcons(icons);
+}
 
 int FieldHeight(const wxTextCtrl& field)
 {
