@@ -5,11 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include <pthread.h>
 #include <sys/socket.h>
+
+#include <gtk/gtk.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -102,8 +110,9 @@ ChildResult RunWindow(const std::string& scenario, Env env, const std::vector<st
                       int timeoutMs = 20000)
 {
     env["VELINFO_TEST_SCENARIO"] = scenario;
-    env["VELINFO_TEST_SERVICE_PORT"] = std::to_string(ServicePort());
-    env["VELINFO_TEST_GAME_PORT"] = std::to_string(GamePort());
+    // A test that runs several windows at once gives each its own.
+    env.emplace("VELINFO_TEST_SERVICE_PORT", std::to_string(ServicePort()));
+    env.emplace("VELINFO_TEST_GAME_PORT", std::to_string(GamePort()));
     env["WINEPREFIX"] = "";  // the home's own ~/.wine, as for most players
     env.emplace("XDG_DATA_HOME", "");
     env.emplace("XDG_CONFIG_HOME", "");
@@ -237,6 +246,7 @@ void ExpectCleanRun(const ChildResult& r)
     expect(r.output.find("SCENARIO DONE") != std::string::npos, "did not reach its last step");
     expect(r.output.find("ERROR: AddressSanitizer") == std::string::npos, "AddressSanitizer report");
     expect(r.output.find("runtime error:") == std::string::npos, "UBSan report");
+    expect(r.output.find("WARNING: ThreadSanitizer") == std::string::npos, "ThreadSanitizer report");
     if (!problems.empty())
         ADD_FAILURE() << problems << "; its output:\n" << r.output;
 }
@@ -1260,6 +1270,102 @@ TEST(Window, AKeyFileOnASlowShareNeverHoldsUpTheWindow)
     ASSERT_NE(exit, std::string::npos);
     EXPECT_LT(std::stoll(r.output.substr(exit + 8)) - std::stoll(r.output.substr(esc + 7)), 500);
     EXPECT_EQ(dead.Opens(), 0);  // still asleep in its first look-up
+}
+
+// ---- The mechanism under stress: commands in random order while the
+// search, the lookups and the server check wait.
+
+pthread_t g_windowThread;
+
+// Every write to a field reaches GTK's own "changed" signal, whoever makes
+// it: one made off the window's thread is the fault looked for.
+void OnFieldChanged(GtkEditable*, gpointer)
+{
+    if (!pthread_equal(pthread_self(), g_windowThread))
+        Fail(__FILE__, __LINE__, "a field written off the window's thread");
+}
+
+WINDOW_SCENARIO("stress", StressScenario)
+{
+    g_windowThread = pthread_self();
+    static std::mt19937 random(static_cast<unsigned>(wxAtoi(EnvText("VELINFO_TEST_SEED"))));
+    steps.Then(0, [] {
+        for (wxTextCtrl* field : Inspect().fields)
+            g_signal_connect(field->GetHandle(), "changed", G_CALLBACK(OnFieldChanged), nullptr);
+    });
+    const int count = 40 + static_cast<int>(random() % 40);
+    for (int i = 0; i < count; ++i)
+        steps.Then(static_cast<int>(random() % 80), [] {
+            const Window w = Inspect();
+            switch (random() % 6) {
+            case 0: SendCommand(ID_REFRESH); break;
+            case 1: SendCommand(ID_CHECK_SERVER); break;
+            case 2: SendCommand(ID_COPY); break;
+            // Typing: a folder, nothing, a deleted letter of the search's word.
+            case 3: w.fields[0]->SetValue(EnvText("VELINFO_TEST_OTHER_FOLDER")); break;
+            case 4: w.fields[0]->SetValue(random() % 2 ? wxString() : wxString(L"Hledám NW")); break;
+            case 5: w.fields[0]->AppendText("x"); break;
+            }
+        });
+    steps.Then(static_cast<int>(random() % 100), [] {
+        Done();
+        if (random() % 2)
+            SendCommand(ID_QUIT);
+        else
+            Inspect().frame->Close();
+    });
+}
+
+// Hundreds of runs (VELINFO_STRESS_RUNS; a few dozen by default), several
+// at once, half of them with a search held for ever on a dead share, the
+// others with one that ends after a few slow look-ups; the service stalls
+// each lookup and the game server never answers. Built with
+// ThreadSanitizer (scripts/test), a race anywhere fails the run.
+TEST(Window, RandomCommandsDuringHeldWorkNeverRaceNorWriteOffTheWindowsThread)
+{
+    const char* setting = std::getenv("VELINFO_STRESS_RUNS");
+    const int runs = setting ? std::atoi(setting) : 24;
+    velinfo::testing::SlowShareHome home;
+    OtherKeyFolder other;
+    std::atomic<int> next{0};
+    std::mutex mutex;
+    std::vector<std::pair<int, ChildResult>> failed;
+    const auto worker = [&] {
+        // A service and a game server per window at once: each lookup
+        // waits a little, each check in vain.
+        TestService service(Behaviour{"", 150, kReply}, velinfo::testing::FreeLoopbackPort(SOCK_STREAM));
+        FakeGameServer server("silent", velinfo::testing::FreeLoopbackPort(SOCK_DGRAM));
+        if (!service.ok() || !server.ok()) {
+            ADD_FAILURE() << "no service or game server";
+            return;
+        }
+        for (int run; (run = next++) < runs;) {
+            const ChildResult r = RunWindow("stress", SlowShare(home, run % 2 ? -1 : 100) + other.Expected() +
+                                                          Env{{"VELINFO_TEST_SEED", std::to_string(run)},
+                                                              {"VELINFO_TEST_SERVICE_PORT", std::to_string(service.port())},
+                                                              {"VELINFO_TEST_GAME_PORT", std::to_string(server.port())}},
+                                            {}, 60000);
+            const bool clean = !r.timedOut && r.signal == 0 && r.exitCode == 0 &&
+                               r.output.find("FAIL") == std::string::npos &&
+                               r.output.find("SCENARIO DONE") != std::string::npos &&
+                               r.output.find("Sanitizer") == std::string::npos &&
+                               r.output.find("runtime error:") == std::string::npos;
+            if (!clean) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                failed.emplace_back(run, r);
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < std::max(2u, std::min(8u, std::thread::hardware_concurrency())); ++i)
+        workers.emplace_back(worker);
+    for (std::thread& t : workers)
+        t.join();
+    for (const auto& [run, r] : failed) {
+        SCOPED_TRACE("seed " + std::to_string(run));
+        ExpectCleanRun(r);
+    }
+    EXPECT_TRUE(failed.empty()) << failed.size() << " of " << runs << " runs failed";
 }
 
 // The window as it opens, left alone for another program to look at (the

@@ -1,5 +1,6 @@
 #include "platform/look.h"
 
+#include <wx/icon.h>
 #include <wx/iconbndl.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
@@ -14,8 +15,14 @@ namespace velinfo::look {
 void Prepare(wxTopLevelWindow& frame)
 {
     frame.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    const wxIconBundle icons(L"velinfo", nullptr);
-    if (icons.IsOk())
+    wxIconBundle icons;
+    for (const auto metric : {wxSYS_SMALLICON_X, wxSYS_ICON_X}) {
+        const int size = wxSystemSettings::GetMetric(metric, &frame);
+        const wxIcon icon(L"velinfo", wxBITMAP_TYPE_ICO_RESOURCE, size, size);
+        if (icon.IsOk())
+            icons.AddIcon(icon);
+    }
+    if (!icons.IsEmpty())
         frame.SetIcons(icons);
 }
 
