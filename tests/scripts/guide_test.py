@@ -1,6 +1,6 @@
 """What the guides quote of the program, and the keys they name, held to the
-program: every text NAVOD.txt quotes („…“), every Czech text README.md and
-the manual page quote ("…"), must be one of the window's, menu's or boxes'
+program: every text NAVOD.txt quotes („…“), every Czech text README.md,
+the guides in docs/, service/README.md and the manual page quote ("…"), must be one of the window's, menu's or boxes'
 texts (src/frame/texts.h, the About box of texts.cpp), read as the window
 shows them (no mnemonic "&", no accelerator after the tab), with "…" in
 the quote standing for what the program fills in (its %s) or leaves out.
@@ -126,12 +126,17 @@ def main():
     texts = program_texts()
     check(len(texts) > 20, f"the program's texts were read ({len(texts)})")
     navod = open(os.path.join(ROOT, "packaging/NAVOD.txt"), encoding="utf-8-sig").read()
-    readme = open(os.path.join(ROOT, "README.md"), encoding="utf-8").read()
     manual = groff_text(open(os.path.join(ROOT, "packaging/velinfo.6"), encoding="utf-8").read())
+    # Every Markdown guide: the README and each reader's own.
+    markdown = {name: open(os.path.join(ROOT, name), encoding="utf-8").read()
+                for name in ["README.md", "service/README.md"] + sorted(
+                    os.path.join("docs", f) for f in os.listdir(os.path.join(ROOT, "docs")) if f.endswith(".md"))}
+    check(len(markdown) >= 4, f"the guides were found ({sorted(markdown)})")
 
     quotes = [("NAVOD.txt", q) for q in re.findall(r"„([^“]*)“", navod)]
-    quotes += [("README.md", q) for q in re.findall(r'"([^"\n]*)"', readme) if czech(q)]
-    quotes += [("README.md", q) for q in re.findall(r"`([^`\n]*)`", readme) if czech(q)]
+    for name, text in markdown.items():
+        quotes += [(name, q) for q in re.findall(r'"([^"\n]*)"', text) if czech(q)]
+        quotes += [(name, q) for q in re.findall(r"`([^`\n]*)`", text) if czech(q)]
     quotes += [("velinfo.6", q) for q in re.findall(r'"([^"\n]*)"', manual) if czech(q)]
     checked = 0
     for where, quote in quotes:
@@ -144,7 +149,7 @@ def main():
 
     tested = tested_keys()
     check({"F5", "Esc", "Ctrl+Shift+C", "F6"} <= tested, f"the window tests name the keys they press ({sorted(tested)})")
-    for where, text in (("NAVOD.txt", navod), ("README.md", readme), ("velinfo.6", manual)):
+    for where, text in [("NAVOD.txt", navod), ("velinfo.6", manual)] + sorted(markdown.items()):
         for key in sorted(guide_keys(text)):
             if key in OTHER_PROGRAMS_KEYS:
                 continue
@@ -171,7 +176,7 @@ def main():
     # non-breaking space follows each. (Quotes are compared with it read as
     # a space.)
     for name, text in sorted(raw.items()):
-        if not name.startswith("kServer"):
+        if not name.startswith(("kServer", "kCopyNot")):  # the message boxes' texts
             continue
         for lone in re.finditer(r"(?:^|(?<=[\s(]))[ksvzouaiKSVZOUAI] ", text):
             check(False, f"the box text {name} has {text[max(0, lone.start() - 12):lone.end() + 12]!r}: "

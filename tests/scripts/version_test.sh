@@ -53,17 +53,17 @@ ran=$(cd / && "$work/scripts/lib/version")
 # apt's order: before the tag < the release < after it.
 dpkg --compare-versions "$before" lt "$release" && dpkg --compare-versions "$release" lt "$after" ||
     { echo "FAIL apt's order: $before, $release, $after"; errors=$((errors + 1)); }
-# The README's example of a download's version names a commit of this
+# The release guide's example of a download's version names a commit of this
 # repository, and that commit builds with that version.
 root=$(cd "$here/../.." && pwd)
-example=$(grep -o -m 1 '1\.0\.0~git[0-9]*\.g[0-9a-f]\{12\}' "$root/README.md" | head -n 1)
+example=$(grep -o -m 1 '1\.0\.0~git[0-9]*\.g[0-9a-f]\{12\}' "$root/docs/RELEASING.md" | head -n 1)
 if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     if [ -z "$example" ] || ! git -C "$root" worktree add -q --detach "$work/example" "${example##*.g}" 2>/dev/null; then
-        echo "FAIL the README's example '$example' names a commit of this repository"
+        echo "FAIL the release guide's example '$example' names a commit of this repository"
         errors=$((errors + 1))
     else
         got=$(cd "$work/example" && velinfo_version)
-        [ "$got" = "$example" ] || { echo "FAIL the README's example: that commit builds as '$got'"; errors=$((errors + 1)); }
+        [ "$got" = "$example" ] || { echo "FAIL the release guide's example: that commit builds as '$got'"; errors=$((errors + 1)); }
         git -C "$root" worktree remove --force "$work/example"
     fi
 fi

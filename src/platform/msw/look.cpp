@@ -1,7 +1,7 @@
 #include "platform/look.h"
 
-#include <wx/icon.h>
-#include <wx/iconbndl.h>
+#include <windows.h>
+
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -11,19 +11,24 @@
 // them; every Windows dialog shows the dialog face instead.
 namespace velinfo::look {
 
-// The title bar and Alt+Tab take the exe's own icon, each at its size.
+// The title bar and Alt+Tab take the exe's own icon, each at its size
+// (the system's metrics for the window's DPI).
 void Prepare(wxTopLevelWindow& frame)
 {
     frame.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    wxIconBundle icons;
-    for (const auto metric : {wxSYS_SMALLICON_X, wxSYS_ICON_X}) {
-        const int size = wxSystemSettings::GetMetric(metric, &frame);
-        const wxIcon icon(L"velinfo", wxBITMAP_TYPE_ICO_RESOURCE, size, size);
-        if (icon.IsOk())
-            icons.AddIcon(icon);
+    const HWND window = static_cast<HWND>(frame.GetHandle());
+    const struct {
+        WPARAM which;
+        wxSystemMetric width, height;
+    } icons[] = {{ICON_SMALL, wxSYS_SMALLICON_X, wxSYS_SMALLICON_Y}, {ICON_BIG, wxSYS_ICON_X, wxSYS_ICON_Y}};
+    for (const auto& icon : icons) {
+        // Loaded from the exe's resources, shared: Windows frees it.
+        const HANDLE image = LoadImageW(GetModuleHandleW(nullptr), L"VELINFO", IMAGE_ICON,
+                                        wxSystemSettings::GetMetric(icon.width, &frame),
+                                        wxSystemSettings::GetMetric(icon.height, &frame), LR_SHARED);
+        if (image)
+            SendMessageW(window, WM_SETICON, icon.which, reinterpret_cast<LPARAM>(image));
     }
-    if (!icons.IsEmpty())
-        frame.SetIcons(icons);
 }
 
 int FieldHeight(const wxTextCtrl& field)
