@@ -256,6 +256,11 @@ TEST(WindowsRegistry, GogEntryOfTheOriginalGame)
     EXPECT_EQ(velinfo::FindGameLocation().value_or("not found"), "C:\\GOG Games\\NWN Diamond");
     clear();
 
+    // The key file lost: GOG's folder is still where the game is.
+    gog("1207658890", "Neverwinter Nights Diamond Edition", "C:\\GOG Games\\Empty");
+    EXPECT_EQ(velinfo::FindGameLocation().value_or("not found"), "C:\\GOG Games\\Empty");
+    clear();
+
     // A key file that gives no key (the key line gone) is no find: the
     // Enhanced Edition's user folder with its key comes first; without one,
     // GOG's folder is still the folder the game was installed in.

@@ -1,7 +1,5 @@
 #include "game/places.h"
 
-#include <wx/filefn.h>
-
 #include "platform/path.h"
 #include "platform/registry.h"
 
@@ -19,7 +17,9 @@ std::vector<std::filesystem::path> GogGameFolders()
             continue;
         const std::optional<wxString> name = game.StringValue("gameName");
         const std::optional<wxString> path = game.StringValue("path");
-        if (name && path && name->StartsWith("Neverwinter Nights") && wxFileExists(*path + "\\nwncdkey.ini"))
+        // Whether its folder still holds a key is the search's to say: a
+        // player who lost the key file is shown where the game is.
+        if (name && path && name->StartsWith("Neverwinter Nights"))
             folders.push_back(PathOf(*path));
     }
     return folders;
