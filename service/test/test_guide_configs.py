@@ -3,7 +3,11 @@ every nginx block of the guide together in one nginx (as on a host that
 serves velinfo and redirects another name), which must pass `nginx -t` and
 answer the address through each block; and the Apache site file with the
 PHP-FPM configuration the guide enables, which must pass Apache's
-configuration test (what `apache2ctl configtest` runs) and answer too.
+configuration test (what `apache2ctl configtest` runs) and answer too. Then
+the usual mistakes, made on those same lines: a name the block does not
+have, a front proxy that does not pass Host, PHP-FPM stopped, the trust
+setting at server level, Apache without PHP-FPM's configuration; each must
+give what the guide's table says it gives.
 
 Only what a host has and a test cannot: port 80 becomes a free loopback
 port, /var/www/velinfo a folder of the test's, and the PHP-FPM socket the
@@ -55,9 +59,9 @@ def wait_for(port, process, seconds=10):
     return False
 
 
-def get(port, host, path="/getip.php", address="127.0.0.1"):
+def get(port, host, path="/getip.php", address="127.0.0.1", headers=""):
     bracketed = f"[{address}]" if ":" in address else address
-    request = f"GET {path} HTTP/1.0\r\nHost: {host}\r\nUser-Agent: wxWidgets 2.x\r\n\r\n".encode()
+    request = f"GET {path} HTTP/1.0\r\nHost: {host}\r\nUser-Agent: wxWidgets 2.x\r\n{headers}\r\n".encode()
     source = "::1" if ":" in address else "127.0.0.1"
     try:
         return exchange(port, request, source=source, host=address)
@@ -188,6 +192,111 @@ def apache_part(check, d, www, socket_path):
     finally:
         server.terminate()
         server.wait(timeout=10)
+    apache_mistakes(check, apache, open(conf).read(), d, port, name)
+
+
+def table_row(first_cell):
+    """The guide's row for what the first check printed."""
+    for line in open(GUIDE).read().splitlines():
+        if line.startswith("| " + first_cell):
+            return line
+    return ""
+
+
+def serve_nginx(d, name, port, www, socket_path, servers, extra=""):
+    conf = nginx_conf(d, name, port, www, socket_path, servers)
+    if extra:
+        text = open(conf).read()
+        open(conf, "w").write(text[:text.rindex("}")] + extra + "}\n")
+    nginx = subprocess.Popen(["nginx", "-p", d, "-c", conf, "-g", "daemon off;"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return nginx
+
+
+def mistakes_part(check, d, www, socket_path):
+    """The usual mistakes, made on the guide's own nginx block and Apache
+    site: each gives what the guide's table says it gives."""
+    php = next(b for b in blocks("nginx") if "fastcgi_pass" in b and "return 301" not in b)
+    name = server_names(php)[0]
+    port, front = free_port(), free_port()
+    empty = os.path.join(d, "default-site")
+    os.makedirs(empty, exist_ok=True)
+    # Debian's default site, which answers every name no block has.
+    default = (f"server {{\n    listen 127.0.0.1:{port} default_server;\n    root {empty};\n}}\n")
+
+    def run(label, servers, requests, extra=""):
+        nginx = serve_nginx(d, f"nginx-{label}.conf", port, www, socket_path, servers, default + extra)
+        try:
+            if not wait_for(port, nginx):
+                check(False, f"nginx starts ({label})", open(os.path.join(d, "nginx-error.log")).read())
+                return
+            for ask, judge, what in requests:
+                status, _, body = ask()
+                check(judge(status, body), what, f"got {status} {body[:80]!r}")
+        finally:
+            nginx.terminate()
+            nginx.wait(timeout=10)
+
+    row404 = table_row("`404 Not Found`")
+    check("does not pass `Host`" in row404 and "by IP" in row404,
+          "the table's 404 row names a proxy that does not pass Host and an address asked by IP")
+    # Asked by the server's IP, not its name; and through a front nginx
+    # whose proxy_pass sends its own Host.
+    front_block = (f"server {{\n    listen 127.0.0.1:{front};\n    server_name {name};\n"
+                   f"    location / {{ proxy_pass http://127.0.0.1:{port}; }}\n}}\n")
+    run("wrong-name", [php], [
+        (lambda: get(port, "127.0.0.1"), lambda st, b: st == 404, "asked by IP: the default site's 404, as the table says"),
+        (lambda: get(front, name), lambda st, b: st == 404,
+         "a front nginx that does not pass Host: the default site's 404, as the table says"),
+    ], front_block)
+    # PHP-FPM stopped: its socket is gone.
+    row502 = table_row("`502 Bad Gateway`")
+    check("not running" in row502, "the table's 502/503 row says PHP-FPM is not running")
+    stopped = php.replace("/run/php/php8.2-fpm.sock", os.path.join(d, "stopped-fpm.sock"))
+    run("fpm-stopped", [stopped], [
+        (lambda: get(port, name), lambda st, b: st == 502, "PHP-FPM stopped: nginx answers 502, as the table says")])
+    # The trust setting written at server level never reaches PHP; inside
+    # the location, as the guide says, it does.
+    row_proxy = table_row("the proxy's address")
+    check("at server level" in row_proxy, "the table says a fastcgi_param at server level gives the proxy's address")
+    setting = 'fastcgi_param VELINFO_TRUSTED_PROXIES "127.0.0.1";'
+    server_level = php.replace(f"server_name {name};", f"server_name {name};\n    {setting}", 1)
+    in_location = php.replace('#fastcgi_param VELINFO_TRUSTED_PROXIES "10.0.0.0/24";', setting, 1)
+    check(in_location != php, "the guide's block has the commented trust setting in its location")
+    forwarded = "X-Forwarded-For: 203.0.113.9\r\n"
+    run("server-level", [server_level], [
+        (lambda: get(port, name, headers=forwarded), lambda st, b: st == 200 and b == b"127.0.0.1",
+         "a fastcgi_param at server level is dropped: the proxy's address, as the table says")])
+    run("in-location", [in_location], [
+        (lambda: get(port, name, headers=forwarded), lambda st, b: st == 200 and b == b"203.0.113.9",
+         "the same setting inside the location, as the guide writes it: the player's address")])
+
+
+def apache_mistakes(check, apache, conf_text, d, port, name):
+    """Apache without PHP-FPM's configuration serves the source; with
+    PHP-FPM stopped it answers 503: both as the table says."""
+    row_source = table_row("the script's own source")
+    row503 = table_row("`502 Bad Gateway`")
+    check("a2enconf" in row_source and "503 Service Unavailable" in row503,
+          "the table names the source served (a2enconf) and Apache's 503")
+    for label, text, judge, what in (
+            ("no-fpm", re.sub(r"# a2enconf .*?# a2ensite", "# a2ensite", conf_text, flags=re.S),
+             lambda st, b: st == 200 and b.startswith(b"<?php"), "Apache without a2enconf: the script's source"),
+            ("fpm-stopped", conf_text.replace("php-fpm.sock", "stopped-fpm.sock"),
+             lambda st, b: st == 503, "PHP-FPM stopped: Apache answers 503")):
+        conf = os.path.join(d, f"apache2-{label}.conf")
+        open(conf, "w").write(text)
+        server = subprocess.Popen([apache, "-f", conf, "-DFOREGROUND"], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            if not wait_for(port, server):
+                check(False, f"Apache starts ({label})")
+                continue
+            status, _, body = get(port, name)
+            check(judge(status, body), what + ", as the table says", f"got {status} {body[:80]!r}")
+        finally:
+            server.terminate()
+            server.wait(timeout=10)
 
 
 def paths_for_both_releases(check):
@@ -222,6 +331,7 @@ def main():
             time.sleep(0.05)
         check(os.path.exists(socket_path), "PHP-FPM is up")
         nginx_part(check, d, www, socket_path)
+        mistakes_part(check, d, www, socket_path)
         apache_part(check, d, www, socket_path)
     finally:
         fpm.terminate()
