@@ -11,9 +11,7 @@
 //                  its field's text line, in pixels;
 //   probe names    prints, for each field top to bottom, the name MSAA
 //                  gives it (what a screen reader says) and the text of the
-//                  control just before it in the z-order;
-//   probe icon     prints the window's own icons' sizes, small and big
-//                  ("none" where it has none), and its DPI awareness.
+//                  control just before it in the z-order.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -227,35 +225,6 @@ int Clipboard()
     return 0;
 }
 
-int IconSize(HWND frame, WPARAM which)
-{
-    DWORD_PTR icon = 0;
-    if (!SendMessageTimeoutW(frame, WM_GETICON, which, 0, SMTO_ABORTIFHUNG, 5000, &icon) || !icon)
-        return 0;
-    ICONINFO info{};
-    if (!GetIconInfo(reinterpret_cast<HICON>(icon), &info))
-        return 0;
-    BITMAP bitmap{};
-    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    return bitmap.bmWidth;
-}
-
-int Icons(HWND frame)
-{
-    for (const auto& [name, which] : {std::pair<const char*, WPARAM>{"small", ICON_SMALL}, {"big", ICON_BIG}}) {
-        const int size = IconSize(frame, which);
-        if (size)
-            std::printf("%s icon %d px\n", name, size);
-        else
-            std::printf("%s icon none\n", name);
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -279,8 +248,7 @@ int main(int argc, char** argv)
         return Face(frame);
     if (argc > 1 && std::string(argv[1]) == "names")
         return Names(frame);
-    if (argc > 1 && std::string(argv[1]) == "icon")
-        return Icons(frame);
+
     std::vector<Field> fields;
     EnumChildWindows(frame, Collect, reinterpret_cast<LPARAM>(&fields));
     std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.top < b.top; });

@@ -1,7 +1,11 @@
 #include "platform/look.h"
 
+#include <utility>
+
 #include <windows.h>
 
+#include <wx/icon.h>
+#include <wx/iconbndl.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -16,19 +20,19 @@ namespace velinfo::look {
 void Prepare(wxTopLevelWindow& frame)
 {
     frame.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    const HWND window = static_cast<HWND>(frame.GetHandle());
-    const struct {
-        WPARAM which;
-        wxSystemMetric width, height;
-    } icons[] = {{ICON_SMALL, wxSYS_SMALLICON_X, wxSYS_SMALLICON_Y}, {ICON_BIG, wxSYS_ICON_X, wxSYS_ICON_Y}};
-    for (const auto& icon : icons) {
-        // Loaded from the exe's resources, shared: Windows frees it.
+    // Through the toolkit, which keeps the icons and sets them again
+    // whenever it sets the window's icon itself.
+    wxIconBundle bundle;
+    for (const auto& [width, height] : {std::pair{wxSYS_SMALLICON_X, wxSYS_SMALLICON_Y}, {wxSYS_ICON_X, wxSYS_ICON_Y}}) {
         const HANDLE image = LoadImageW(GetModuleHandleW(nullptr), L"VELINFO", IMAGE_ICON,
-                                        wxSystemSettings::GetMetric(icon.width, &frame),
-                                        wxSystemSettings::GetMetric(icon.height, &frame), LR_SHARED);
-        if (image)
-            SendMessageW(window, WM_SETICON, icon.which, reinterpret_cast<LPARAM>(image));
+                                        wxSystemSettings::GetMetric(width, &frame),
+                                        wxSystemSettings::GetMetric(height, &frame), 0);
+        wxIcon icon;
+        if (image && icon.CreateFromHICON(static_cast<HICON>(image)))  // the icon owns the handle now
+            bundle.AddIcon(icon);
     }
+    if (!bundle.IsEmpty())
+        frame.SetIcons(bundle);
 }
 
 int FieldHeight(const wxTextCtrl& field)
