@@ -13,6 +13,16 @@ namespace {
 using velinfo::testing::TempDir;
 
 const std::string kKey = "ABCDE-FGHIJ-KLMNO-PQRST";
+
+// `text` (ASCII, or U+0161 as "\x01\x61" pairs given whole) as Notepad saves
+// it as "Unicode": a byte-order mark, then two bytes a code unit.
+std::string Utf16(const std::string& text, bool bigEndian = false)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text)
+        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+}
 const char* kPublic = "BDFHJLNP";
 const char* kMissing = nullptr;
 
@@ -76,8 +86,36 @@ INSTANTIATE_TEST_SUITE_P(
         // for LF line ends: the bytes read are counted from the lines.
         Case{"lf_with_a_blank_first_line", "\n[CDKEY]\nKey1=" + kKey + "\n", kPublic},
         Case{"lf_with_blank_lines_after_the_key", "[CDKEY]\nKey1=" + kKey + "\n" + std::string(10, '\n'), kPublic},
-        Case{"zero_byte_ends_the_key_text", std::string("Key1=ABCDE-FGHIJ\0-KLMNO-PQRST\n", 30), kMissing}),
+        Case{"zero_byte_ends_the_key_text", std::string("Key1=ABCDE-FGHIJ\0-KLMNO-PQRST\n", 30), kMissing},
+        // Saved by Notepad as "Unicode": Windows' INI reader reads it.
+        Case{"utf16_little_endian_with_its_mark", Utf16("[CDKEY]\r\nKey1=" + kKey + "\r\n"), kPublic},
+        Case{"utf16_big_endian_with_its_mark", Utf16("[CDKEY]\r\nKey1=" + kKey + "\r\n", true), kPublic},
+        Case{"utf16_code_unit_outside_ascii", "\xFF\xFE" + Utf16("Key1=A").substr(2) + std::string("\x61\x01", 2) +
+                                                  Utf16("CDE-FGHIJ-KLMNO-PQRST\r\n").substr(2),
+             "?DFHJLNP"},
+        Case{"utf16_mark_then_half_a_unit", "\xFF\xFE" + std::string("K"), kMissing},
+        // Two bytes that are no mark are read again, as the file's first.
+        Case{"two_bytes_no_mark", "Ke" + std::string("y1=") + kKey + "\n", kPublic}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A key file whose name differs in case, as a copy from the game's CD has
+// it: Wine opens it for the game, and the refresh reads it too; the exact
+// name wins where both are there.
+TEST(CdKeyFile, NameInAnyCaseWhereTheExactOneIsMissing)
+{
+    TempDir upper;
+    upper.Write("NWNCDKEY.INI", "Key1=" + kKey + "\r\n");
+    ExpectPublicKey(upper, kPublic);
+
+    TempDir both;
+    both.Write("NwnCdKey.ini", "Key1=" + kKey + "\r\n");
+    both.Write("nwncdkey.ini", "Key1=ZYXWV-UTSRQ-PONML-KJIHG\r\n");
+    ExpectPublicKey(both, "YWUSQOMK");
+
+    TempDir other;
+    other.Write("nwncdkey.ini.bak", "Key1=" + kKey + "\r\n");
+    ExpectPublicKey(other, kMissing);
+}
 
 // The Enhanced Edition's cdkey.ini, read only where nwncdkey.ini cannot be
 // opened.

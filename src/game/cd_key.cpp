@@ -61,6 +61,9 @@ constexpr std::size_t kMaxKeyFileRead = 64 * 1024;
 // up to and including a line end. Their lengths are counted as they are
 // read, since a NUL byte may stand inside a line, and Windows' text-mode
 // ftell is no byte count (it can go negative for a file with LF line ends).
+// A file that begins with a UTF-16 byte-order mark (Notepad's "Unicode")
+// is read as Windows' own INI reader reads it: one character a code unit,
+// each one outside ASCII as '?' (a key is ASCII).
 class ChunkReader {
 public:
     explicit ChunkReader(std::FILE* file) : m_file(file) {}
@@ -69,15 +72,16 @@ public:
     // gone past kMaxKeyFileRead bytes.
     bool Next(char (&chunk)[128], std::size_t& length)
     {
+        if (m_first)
+            DetectEncoding();
         length = 0;
         int c = 0;
-        while (length < sizeof chunk - 1 && (c = std::getc(m_file)) != EOF) {
+        while (length < sizeof chunk - 1 && (c = NextCharacter()) != EOF) {
             chunk[length++] = static_cast<char>(c);
             if (c == '\n')
                 break;
         }
         chunk[length] = '\0';
-        m_read += length;
         if (length == 0 || std::ferror(m_file) || m_read > kMaxKeyFileRead)
             return false;
         // Windows editors begin a UTF-8 file with a byte-order mark; it is no
@@ -91,9 +95,55 @@ public:
     }
 
 private:
+    enum class Encoding { Bytes, Utf16Le, Utf16Be };
+
+    int Byte()
+    {
+        if (m_pendingCount > 0)
+            return m_pending[--m_pendingCount];
+        const int c = std::getc(m_file);
+        m_read += c != EOF;
+        return c;
+    }
+
+    void DetectEncoding()
+    {
+        const int first = Byte();
+        const int second = first == EOF ? EOF : Byte();
+        if (first == 0xFF && second == 0xFE) {
+            m_encoding = Encoding::Utf16Le;
+            return;
+        }
+        if (first == 0xFE && second == 0xFF) {
+            m_encoding = Encoding::Utf16Be;
+            return;
+        }
+        // Not a mark: both bytes are read again, in their order.
+        if (second != EOF)
+            m_pending[m_pendingCount++] = second;
+        if (first != EOF)
+            m_pending[m_pendingCount++] = first;
+    }
+
+    int NextCharacter()
+    {
+        if (m_encoding == Encoding::Bytes)
+            return Byte();
+        const int a = Byte();
+        const int b = a == EOF ? EOF : Byte();
+        if (b == EOF)
+            return EOF;  // half a code unit is no character
+        const unsigned unit = m_encoding == Encoding::Utf16Le ? unsigned(a) | unsigned(b) << 8
+                                                              : unsigned(a) << 8 | unsigned(b);
+        return unit < 0x80 ? int(unit) : '?';
+    }
+
     std::FILE* m_file;
     std::size_t m_read = 0;
     bool m_first = true;
+    Encoding m_encoding = Encoding::Bytes;
+    int m_pending[2] = {};
+    int m_pendingCount = 0;
 };
 
 constexpr char kPrefix[] = "Key1=";
@@ -207,6 +257,26 @@ wxString FolderToRead(const wxString& typed)
     return typed;
 }
 
+namespace {
+
+// Wine, which runs the original game on Linux, finds a file whatever the
+// case of its name (a copy from a CD holds NWNCDKEY.INI): so does the key's
+// read, where the exact name is not there. Of several such names, the
+// first in the folder's sorted order (our choice; Wine takes whichever the
+// folder lists first).
+std::optional<wxString> NameInAnyCase(const wxString& folder, const char* name)
+{
+    const std::vector<std::filesystem::path> found =
+        FolderEntries(PathOf(folder), [name](const std::filesystem::path& entry) {
+            return PathText(entry.filename()).IsSameAs(name, false);
+        });
+    if (found.empty())
+        return std::nullopt;
+    return wxString::Format("%s/%s", folder, PathText(found.front().filename()));
+}
+
+}  // namespace
+
 std::optional<wxString> ReadPublicKey(const wxString& typed)
 {
     // The separator is added whatever the folder text ends with, and the
@@ -214,6 +284,9 @@ std::optional<wxString> ReadPublicKey(const wxString& typed)
     const wxString folder = FolderToRead(typed);
     if (const KeyFile original(wxString::Format("%s/nwncdkey.ini", folder)); original.get())
         return PublicKeyFromNwnCdKeyIni(original.get());
+    if (const std::optional<wxString> other = NameInAnyCase(folder, "nwncdkey.ini"))
+        if (const KeyFile original(*other); original.get())
+            return PublicKeyFromNwnCdKeyIni(original.get());
     // The Enhanced Edition keeps its key in its user folder, in cdkey.ini.
     const KeyFile enhanced(wxString::Format("%s/cdkey.ini", folder));
     if (!enhanced.get())

@@ -29,7 +29,7 @@ constexpr std::size_t kMaxUsers = 64;
 // read against whatever folder velinfo was started in.
 bool HoldsKeyFile(const fs::path& folder)
 {
-    return folder.is_absolute() && IsFolder(folder) && ReadPublicKey(PathText(folder)).has_value();
+    return IsAbsolutePath(folder) && IsFolder(folder) && ReadPublicKey(PathText(folder)).has_value();
 }
 
 // A key file is there, usable or not.
@@ -187,7 +187,7 @@ bool FolderExists(const wxString& folder)
 {
     std::error_code error;
     const fs::path path = PathOf(folder);
-    return path.is_absolute() && fs::is_directory(path, error);
+    return IsAbsolutePath(path) && fs::is_directory(path, error);
 }
 
 }  // namespace
@@ -247,7 +247,7 @@ std::optional<wxString> FindGameLocation(const launchers::SearchLimits& limits)
     // velinfo was started in. A drive path with no drive mapped for it is
     // shown as stored, and so is an empty entry (the field then says so).
     for (const wxString& folder : stored)
-        if (folder.empty() || PathOf(folder).is_absolute() || IsDrivePath(folder))
+        if (folder.empty() || IsAbsolutePath(PathOf(folder)) || IsDrivePath(folder))
             return folder;
     return std::nullopt;
 }

@@ -22,6 +22,11 @@ std::filesystem::path PathOf(const wxString& text);
 // there. One call to the system, where resolving the name would take one
 // per part of it.
 using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;
+
+// Whether a path names one place whatever folder velinfo runs in. On
+// Windows a share's path (\\server\share\...) is one too, which the
+// toolchain's std::filesystem does not say.
+bool IsAbsolutePath(const std::filesystem::path& path);
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 
 }  // namespace velinfo

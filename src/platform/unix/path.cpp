@@ -38,4 +38,6 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path)
     return FileIdentity(info.st_dev, info.st_ino);
 }
 
+bool IsAbsolutePath(const std::filesystem::path& path) { return path.is_absolute(); }
+
 }  // namespace velinfo

@@ -25,4 +25,14 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path)
                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
 }
 
+bool IsAbsolutePath(const std::filesystem::path& path)
+{
+    if (path.is_absolute())
+        return true;
+    // \\server\share, with either separator, the server named.
+    const std::wstring& text = path.native();
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    return text.size() > 2 && separator(text[0]) && separator(text[1]) && !separator(text[2]);
+}
+
 }  // namespace velinfo
