@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "game/cd_key.h"
 #include "game/places.h"
+#include "game/trace.h"
 #include "platform/folders.h"
 #include "platform/listing.h"
 #include "platform/path.h"
@@ -29,7 +30,17 @@ constexpr std::size_t kMaxUsers = 64;
 // read against whatever folder velinfo was started in.
 bool HoldsKeyFile(const fs::path& folder)
 {
-    return IsAbsolutePath(folder) && IsFolder(folder) && ReadPublicKey(PathText(folder)).has_value();
+    const char* verdict = nullptr;
+    if (!IsAbsolutePath(folder))
+        verdict = "passed over: a relative path";
+    else if (!IsFolder(folder))
+        verdict = "passed over: not a folder";
+    else if (ReadPublicKey(PathText(folder)).has_value())
+        verdict = "its key file yields a key";
+    else
+        verdict = "passed over: no key file with a usable key";
+    trace::Place(folder, verdict);
+    return verdict[0] == 'i';
 }
 
 // A key file is there, usable or not.
@@ -115,8 +126,10 @@ private:
         // Many prefixes may share one registry file through links: it is
         // read once.
         const std::optional<FileIdentity> registry = IdentityOf(prefix / "system.reg");
-        if (registry && !m_registries.insert(*registry).second)
+        if (registry && !m_registries.insert(*registry).second) {
+            trace::Place(prefix / "system.reg", "passed over: read before, through another prefix");
             return std::nullopt;
+        }
         RegistryKey key;
         if (!key.OpenInWinePrefix(prefix, kGameKey))
             return std::nullopt;
@@ -133,6 +146,8 @@ private:
     {
         if (!Tried(place.path))
             return std::nullopt;
+        if (place.kind != Place::Kind::GameFolder)
+            trace::Place(place.path, "a Wine prefix: its registry entry and its users' Documents");
         if (place.kind == Place::Kind::GameFolder)
             return HoldsKeyFile(place.path) ? std::optional<fs::path>(place.path) : std::nullopt;
         if (std::optional<fs::path> folder = RegisteredFolderIn(place.path))
@@ -144,7 +159,15 @@ private:
     bool Tried(const fs::path& place)
     {
         const std::optional<FileIdentity> identity = IdentityOf(place);
-        return identity && m_tried.insert(*identity).second;
+        if (!identity) {
+            trace::Place(place, "passed over: not there");
+            return false;
+        }
+        if (!m_tried.insert(*identity).second) {
+            trace::Place(place, "passed over: looked at before (the same place by another name or link)");
+            return false;
+        }
+        return true;
     }
 
     // The entries of `folder` named `name` in any case, in name order:
@@ -192,9 +215,9 @@ bool FolderExists(const wxString& folder)
 
 }  // namespace
 
-std::optional<wxString> FindGameLocation() { return FindGameLocation(launchers::SearchLimits()); }
+namespace {
 
-std::optional<wxString> FindGameLocation(const launchers::SearchLimits& limits)
+std::optional<wxString> Find(const launchers::SearchLimits& limits)
 {
     const std::optional<fs::path> defaultPrefix = DefaultWinePrefix();
     Search search(defaultPrefix, limits);
@@ -204,7 +227,9 @@ std::optional<wxString> FindGameLocation(const launchers::SearchLimits& limits)
     // first only when its folder holds a key file.
     std::vector<wxString> stored;
     RegistryKey key;
-    if (key.Open(kGameKey))
+    if (!key.Open(kGameKey))
+        trace::Note("no registry entry of the original game (HKLM\\Software\\BioWare\\NWN\\Neverwinter)");
+    else
         for (const wxString& value : key.StringValues("Location")) {
             const wxString folder = key.LocalFolder(value);
             if (HoldsKeyFile(PathOf(folder)))
@@ -250,6 +275,21 @@ std::optional<wxString> FindGameLocation(const launchers::SearchLimits& limits)
         if (folder.empty() || IsAbsolutePath(PathOf(folder)) || IsDrivePath(folder))
             return folder;
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<wxString> FindGameLocation() { return FindGameLocation(launchers::SearchLimits()); }
+
+std::optional<wxString> FindGameLocation(const launchers::SearchLimits& limits)
+{
+    trace::Note("the search begins");
+    const std::optional<wxString> found = Find(limits);
+    if (found)
+        trace::Note("the folder field shows:", PathOf(*found));
+    else
+        trace::Note("nothing found: the folder field shows \"not found\"");
+    return found;
 }
 
 }  // namespace velinfo

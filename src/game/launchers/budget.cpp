@@ -1,13 +1,20 @@
 #include "game/launchers/budget.h"
 
+#include "game/trace.h"
+
 namespace velinfo::launchers {
 
 SearchBudget::SearchBudget(const SearchLimits& limits) : m_limits(limits) {}
 
 bool SearchBudget::Spent() const
 {
-    return m_files >= m_limits.files || m_bytes >= m_limits.bytes || m_entries >= m_limits.entries ||
-           m_steps >= m_limits.databaseSteps;
+    const bool spent = m_files >= m_limits.files || m_bytes >= m_limits.bytes || m_entries >= m_limits.entries ||
+                       m_steps >= m_limits.databaseSteps;
+    if (spent && !m_told) {
+        m_told = true;
+        trace::Note("the search's budget is spent: no more launcher files are read");
+    }
+    return spent;
 }
 
 bool SearchBudget::YamlSpent() const { return Spent() || m_yamlBytes >= m_limits.yamlBytes; }

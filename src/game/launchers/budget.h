@@ -47,6 +47,7 @@ private:
     std::uint64_t m_yamlBytes = 0;
     std::uint64_t m_entries = 0;
     std::uint64_t m_steps = 0;
+    mutable bool m_told = false;  // the trace has said it is spent
 };
 
 }  // namespace velinfo::launchers
