@@ -190,6 +190,14 @@ def main():
         test, text = COMMANDS[command]
         check(text in open(os.path.join(ROOT, test), encoding="utf-8").read(),
               f"{test} runs NAVOD.txt's command {command} ({text!r})")
+    # The commands NAVOD gives on lines of their own for the search's trace,
+    # each run as written by a test.
+    trace_lines = re.findall(r"^  ((?:VELINFO_TRACE=|set VELINFO_TRACE|velinfo\.exe ).*)$", navod, re.M)
+    check(len(trace_lines) == 3, f"NAVOD's trace commands were read ({trace_lines})")
+    runners = open(os.path.join(ROOT, "tests/scripts/trace_command_test.sh"), encoding="utf-8").read() + \
+        open(os.path.join(ROOT, "scripts/lib/windows-suite"), encoding="utf-8").read()
+    for line in trace_lines:
+        check(line.strip() in runners, f"NAVOD.txt gives the command {line.strip()!r}, which no test runs as written")
     print(f"guides: {len(quotes)} quotes, {checked} of them the program's; keys tested: {', '.join(sorted(tested))}")
     print("guides: all right" if not failed else f"guides: {failed} failed")
     return 1 if failed else 0
