@@ -142,7 +142,10 @@ void VelInfoFrame::OnAbout(wxCommandEvent&) { ShowMessage(velinfo::text::About()
 void VelInfoFrame::OnCopy(wxCommandEvent&)
 {
     namespace text = velinfo::text;
-    if (m_activity.Searching() || m_activity.Refreshing()) {
+    // A refresh under way, or its key waiting for the search; a search
+    // held on a dead share alone does not stop a copy of a typed folder's
+    // key.
+    if (m_activity.Refreshing()) {
         ShowMessage(text::kCopyNotYet);
         return;
     }

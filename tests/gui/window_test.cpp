@@ -1076,9 +1076,16 @@ WINDOW_SCENARIO("search-dead-share", SearchDeadShareScenario)
                   [] { PressKey(WXK_F5); })
         .ThenWhen([] { return Inspect().fields[1]->GetValue() == EnvText("VELINFO_TEST_OTHER_KEY"); }, [] {
             CHECK(Messages().empty());
+        }, 3000)
+        .Then(300, [] {
+            // That refresh has ended: the copy takes its key and the
+            // address, though the search still waits.
+            SendCommand(ID_COPY);
+            CHECK(Messages().empty());
+            CHECK_EQ(ClipboardText(), Copied(EnvText("VELINFO_TEST_OTHER_KEY"), EnvText("VELINFO_TEST_EXPECTED_ADDRESS")));
             Done();
             PressKey(WXK_ESCAPE);
-        }, 3000);
+        });
 }
 
 // A library on a share whose server has gone: the window opens as quickly
