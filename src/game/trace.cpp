@@ -42,6 +42,9 @@ void Place(const std::filesystem::path& place, const char* verdict)
         return;
     const std::lock_guard<std::mutex> lock(Lock());
     std::fprintf(stderr, "velinfo: looked at %s: %s\n", Shown(place).c_str(), verdict);
+    // Each line whole in the file at once, however the program then ends
+    // (stderr redirected to a file may be buffered).
+    std::fflush(stderr);
 }
 
 void Note(const char* what, const std::filesystem::path& place)
@@ -53,6 +56,7 @@ void Note(const char* what, const std::filesystem::path& place)
         std::fprintf(stderr, "velinfo: %s\n", what);
     else
         std::fprintf(stderr, "velinfo: %s %s\n", what, Shown(place).c_str());
+    std::fflush(stderr);
 }
 
 }  // namespace velinfo::trace
