@@ -253,9 +253,11 @@ struct Model {
         const auto always = [](const Item&) { return true; };
         const auto byItsName = [](const Item& item) { return NamesGame(item.name); };
         // Steam: the game's own prefix, in Steam's folder, then in the
-        // libraries its lists name; the shortcuts as listed (each shortcut's
-        // Exe, StartDir and launch options' prefix, then the app's prefix:
-        // Steam's shortcuts.vdf keys, and Proton's STEAM_COMPAT_DATA_PATH);
+        // libraries its lists name; the shortcuts as listed, whatever their
+        // id (each shortcut's Exe, StartDir and launch options' prefix, then
+        // the app's prefix: Steam's shortcuts.vdf keys, and Proton's
+        // STEAM_COMPAT_DATA_PATH; a shortcut's id 0, as tools write it,
+        // changes nothing of that: velinfo's own rule);
         // then prefixes no shortcut lists, by folder name: numbered ones
         // only in the second pass, those named in words by their name.
         take({From::SteamGame}, always, [&](std::size_t i) { return plan.items[i].elsewhere; });
@@ -585,7 +587,12 @@ public:
             case From::SteamShortcut:
             case From::ShortcutProgram:
             case From::ShortcutCompat:
-            case From::SteamLeftover: item.appId = nextApp += static_cast<std::uint32_t>(Pick(1, 999)); [[fallthrough]];
+            case From::SteamLeftover: item.appId = nextApp += static_cast<std::uint32_t>(Pick(1, 999));
+                // Tools that write Steam's shortcuts leave the id 0 (Steam
+                // fills it in): what the shortcut records counts all the same.
+                if ((item.from == From::ShortcutProgram || item.from == From::ShortcutCompat) && Chance(4))
+                    item.appId = 0;
+                [[fallthrough]];
             default: item.name = Name(); break;
             }
             if (item.from == From::Bottle)

@@ -147,7 +147,8 @@ bool RecordedPlaces(const Home& home, SteamInstall& steam, const SteamShortcut& 
     // Linux program): one look per library.
     std::optional<fs::path> drivePrefix = prefix;
     const auto onDriveC = [](const std::string& text) { return text.find(":\\") == 1 || text.find(":\\") == 2; };
-    if (!drivePrefix && (onDriveC(shortcut.exe) || onDriveC(shortcut.startDir)))
+    const bool ownId = shortcut.appId >= kFirstNonSteamAppId;
+    if (!drivePrefix && ownId && (onDriveC(shortcut.exe) || onDriveC(shortcut.startDir)))
         for (const fs::path& library : steam.libraries) {
             const fs::path own = library / "steamapps/compatdata" / std::to_string(shortcut.appId) / "pfx";
             if (IsFolder(own)) {
@@ -196,9 +197,13 @@ bool SteamPlaces(const Home& home, Pass pass, const PlaceSink& sink)
     std::set<std::uint32_t> listed;
     for (const SteamShortcut& shortcut : steam.shortcuts) {
         listed.insert(shortcut.appId);
-        if (shortcut.appId < kFirstNonSteamAppId || !InPass(pass, ShortcutNamesGame(shortcut)))
+        if (!InPass(pass, ShortcutNamesGame(shortcut)))
             continue;
-        if (RecordedPlaces(home, steam, shortcut, sink) || PrefixesOfApp(steam, shortcut.appId, sink))
+        // What a shortcut records counts whatever its id: tools that write
+        // shortcuts for Steam leave the id 0, for Steam to fill in. Only its
+        // own prefix needs the id (velinfo's own rule).
+        if (RecordedPlaces(home, steam, shortcut, sink) ||
+            (shortcut.appId >= kFirstNonSteamAppId && PrefixesOfApp(steam, shortcut.appId, sink)))
             return true;
     }
     // Prefixes of non-Steam games that Steam's list no longer names, as
