@@ -19,8 +19,9 @@ std::vector<std::filesystem::path> GogGameFolders();
 // else ~/.wine. Linux only.
 std::optional<std::filesystem::path> DefaultWinePrefix();
 
-// Asks every launcher of this platform, in the search's order, for its
-// places: first those its own record names for the game, then the others.
+// Asks every source of places of this platform (the desktop's records, the
+// launchers) once, in the search's order, and hands `sink` first the places
+// their records name for the game, then the others.
 // True as soon as `sink` has found the game. What their files cost is
 // counted in the search's `budget`. Linux only.
 bool LauncherPlaces(launchers::SearchBudget& budget, const launchers::PlaceSink& sink);

@@ -28,10 +28,6 @@ struct Bottle {
     std::vector<fs::path> programFolders;
 };
 
-struct BottlesInstall {
-    std::vector<Bottle> bottles;
-};
-
 namespace {
 
 Bottle ReadBottle(const Home& home, const fs::path& entry)
@@ -58,49 +54,62 @@ Bottle ReadBottle(const Home& home, const fs::path& entry)
     return bottle;
 }
 
-// Every bottle once, read in the first pass and kept for the second.
-const std::vector<BottlesInstall>& Installs(const Home& home)
+// A game Bottles runs with umu (bottles/backend/umu/repository.py,
+// UmuGameRepository: <data>/umu/games/<id>/game.yml; models.py, UmuGame and
+// UmuPrefix.resolve): its executable's folder and its working directory,
+// then its prefix, a path below <data>/umu when "managed" (the default),
+// else an absolute one.
+void UmuGamePlaces(const Home& home, const fs::path& umu, const fs::path& game, Places& places)
 {
-    if (home.memory->bottles)
-        return *home.memory->bottles;
-    home.memory->bottles = std::make_shared<std::vector<BottlesInstall>>();
+    const std::optional<std::string> yml = ReadLauncherFile(home, game / "game.yml", kMaxSmallFile, Format::Yaml);
+    if (!yml)
+        return;
+    const UmuGameFile file = ReadUmuGameFile(*yml);
+    const bool named = NamesGame(file.name) || NamesGame(file.executable) || NamesGame(file.workingDirectory);
+    for (const std::optional<fs::path>& folder :
+         {ProgramFolder(file.executable, home.home), RecordedFolder(file.workingDirectory, home.home)})
+        if (folder)
+            places.push_back({Place::Kind::GameFolder, *folder, named});
+    std::optional<fs::path> prefix;
+    if (!file.prefixManaged)
+        prefix = FolderNamed(file.prefixPath, home.home);
+    else if (const fs::path below = fs::path(file.prefixPath).lexically_normal();
+             !file.prefixPath.empty() && below.is_relative() && *below.begin() != "..")
+        prefix = umu / below;
+    if (prefix)
+        places.push_back({Place::Kind::WinePrefix, *prefix, named});
+}
+
+}  // namespace
+
+Places BottlesPlaces(const Home& home)
+{
+    Places places;
     for (const fs::path& data : {home.dataHome / "bottles", home.home / ".var/app/com.usebottles.bottles/data/bottles"}) {
-        BottlesInstall install;
         std::vector<fs::path> folders;
         if (const std::optional<std::string> settings = ReadLauncherFile(home, data / "data.yml", kMaxSmallFile, Format::Yaml))
             if (const std::optional<std::string> custom = YamlText(*settings, "custom_bottles_path"))
                 if (const std::optional<fs::path> folder = FolderNamed(*custom, home.home))
                     folders.push_back(*folder);
         folders.push_back(data / "bottles");
-        // Those named for the game by their folder first, so that a folder
-        // of more bottles than are looked at never drops one of them.
-        for (const fs::path& folder : folders)
-            for (const bool named : {true, false}) {
-                const auto wanted = [named](const fs::path& name) { return NamesGame(name.native()) == named; };
-                for (const fs::path& entry : ListFolder(home, folder, wanted))
-                    if (IsFolder(entry))
-                        install.bottles.push_back(ReadBottle(home, entry));
-            }
-        home.memory->bottles->push_back(std::move(install));
-    }
-    return *home.memory->bottles;
-}
-
-}  // namespace
-
-bool BottlesPlaces(const Home& home, Pass pass, const PlaceSink& sink)
-{
-    for (const BottlesInstall& install : Installs(home))
-        for (const Bottle& bottle : install.bottles) {
-            if (!InPass(pass, bottle.named))
-                continue;
-            if (IsFolder(bottle.prefix) && sink({Place::Kind::WinePrefix, bottle.prefix}))
-                return true;
-            for (const fs::path& folder : bottle.programFolders)
-                if (sink({Place::Kind::GameFolder, folder}))
-                    return true;
+        for (const fs::path& folder : folders) {
+            const NamedFirst entries = ListNamedFirst(home, folder);
+            for (const bool byFolder : {true, false})
+                for (const fs::path& entry : byFolder ? entries.named : entries.others) {
+                    if (!IsFolder(entry))
+                        continue;
+                    const Bottle bottle = ReadBottle(home, entry);
+                    if (IsFolder(bottle.prefix))
+                        places.push_back({Place::Kind::WinePrefix, bottle.prefix, bottle.named});
+                    for (const fs::path& program : bottle.programFolders)
+                        places.push_back({Place::Kind::GameFolder, program, bottle.named});
+                }
         }
-    return false;
+        const fs::path umu = data / "umu";
+        for (const fs::path& game : ListSubfolders(home, umu / "games"))
+            UmuGamePlaces(home, umu, game, places);
+    }
+    return places;
 }
 
 }  // namespace velinfo::launchers

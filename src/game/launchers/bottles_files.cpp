@@ -56,4 +56,28 @@ std::optional<std::string> YamlText(const std::string& yml, const char* key)
     }
 }
 
+UmuGameFile ReadUmuGameFile(const std::string& yml)
+{
+    if (!ShallowYaml(yml))
+        return {};
+    try {
+        const YAML::Node root = YAML::Load(yml);
+        if (!root.IsMap())
+            return {};
+        UmuGameFile game;
+        game.name = TextOf(root["name"]);
+        game.executable = TextOf(root["executable"]);
+        game.workingDirectory = TextOf(root["working_directory"]);
+        const YAML::Node prefix = root["prefix"];
+        if (prefix && prefix.IsMap()) {
+            game.prefixPath = TextOf(prefix["path"]);
+            const YAML::Node managed = prefix["managed"];
+            game.prefixManaged = !(managed && managed.IsScalar() && managed.Scalar() == "false");
+        }
+        return game;
+    } catch (...) {
+        return {};
+    }
+}
+
 }  // namespace velinfo::launchers

@@ -30,4 +30,15 @@ BottleFile ReadBottleFile(const std::string& yml, std::size_t maxPrograms);
 // made in another folder lives). Nothing when absent or not text.
 std::optional<std::string> YamlText(const std::string& yml, const char* key);
 
+// What a game.yml of Bottles' umu games records (bottles/backend/umu/
+// models.py, UmuGame.to_dict): its name, its executable and the folder it
+// starts in, and its prefix's path, relative to Bottles' umu folder when
+// managed (the default). Empty texts for a malformed file.
+struct UmuGameFile {
+    std::string name, executable, workingDirectory;
+    std::string prefixPath;
+    bool prefixManaged = true;
+};
+UmuGameFile ReadUmuGameFile(const std::string& yml);
+
 }  // namespace velinfo::launchers

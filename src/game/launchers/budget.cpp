@@ -17,14 +17,20 @@ bool SearchBudget::Spent() const
     return spent;
 }
 
-bool SearchBudget::YamlSpent() const { return Spent() || m_yamlBytes >= m_limits.yamlBytes; }
+bool SearchBudget::Spent(Format format) const
+{
+    return Spent() || (format == Format::Yaml && m_yamlBytes >= m_limits.yamlBytes) ||
+           (format == Format::Json && m_jsonBytes >= m_limits.jsonBytes);
+}
 
-void SearchBudget::CountFile(std::uint64_t bytes, bool yaml)
+void SearchBudget::CountFile(std::uint64_t bytes, Format format)
 {
     ++m_files;
     m_bytes += bytes;
-    if (yaml)
+    if (format == Format::Yaml)
         m_yamlBytes += bytes;
+    if (format == Format::Json)
+        m_jsonBytes += bytes;
 }
 
 void SearchBudget::CountEntries(std::uint64_t entries) { m_entries += entries; }

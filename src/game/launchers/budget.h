@@ -20,6 +20,10 @@ struct SearchLimits {
     // second at worst, where the others take tens. Lutris' game files are
     // one or two kilobytes each.
     std::uint64_t yamlBytes = 1u << 20;
+    // And of JSON, whose parser takes about 40 MB a second at worst (a
+    // file of small numbers, measured here); Heroic writes a kilobyte or two
+    // per game, so this is thousands of games.
+    std::uint64_t jsonBytes = 8u << 20;
     std::uint64_t entries = 1u << 20;       // folder entries listed
     std::uint64_t databaseSteps = 20'000'000;  // SQLite's virtual machine
 };
@@ -27,15 +31,18 @@ struct SearchLimits {
 // Counts what a search spends. Once any count is past its limit no more
 // launcher files are read; the places already named, and those found by a
 // folder's name alone, are still looked at.
+// What a file is parsed as, for the budgets of the slow parsers.
+enum class Format { Other, Yaml, Json };
+
 class SearchBudget {
 public:
     explicit SearchBudget(const SearchLimits& limits = {});
 
     bool Spent() const;
-    // No more YAML is parsed; other files still may be read.
-    bool YamlSpent() const;
+    // No more files of `format` are parsed; others still may be read.
+    bool Spent(Format format) const;
 
-    void CountFile(std::uint64_t bytes, bool yaml = false);
+    void CountFile(std::uint64_t bytes, Format format = Format::Other);
     void CountEntries(std::uint64_t entries);
     // For a database being read: false once it must stop.
     bool CountSteps(std::uint64_t steps);
@@ -45,6 +52,7 @@ private:
     std::size_t m_files = 0;
     std::uint64_t m_bytes = 0;
     std::uint64_t m_yamlBytes = 0;
+    std::uint64_t m_jsonBytes = 0;
     std::uint64_t m_entries = 0;
     std::uint64_t m_steps = 0;
     mutable bool m_told = false;  // the trace has said it is spent

@@ -3,9 +3,11 @@
 // CrossOver's bottles are Wine prefixes, one folder each.
 namespace velinfo::launchers {
 
-bool CrossOverPlaces(const Home& home, Pass pass, const PlaceSink& sink)
+Places CrossOverPlaces(const Home& home)
 {
-    return PrefixesIn(home, home.home / ".cxoffice", pass, sink);
+    Places places;
+    PrefixesIn(home, home.home / ".cxoffice", places);
+    return places;
 }
 
 }  // namespace velinfo::launchers

@@ -1,5 +1,7 @@
 #include "game/launchers/launcher.h"
 
+#include <set>
+
 #include "game/launchers/heroic_files.h"
 
 // Heroic installs GOG's games in folders of their own (install_path), and
@@ -36,74 +38,88 @@ std::vector<fs::path> ConfigFolders(const Home& home)
 // second time it reads as empty.
 std::string ReadOnce(const Home& home, const fs::path& file, std::size_t maxBytes)
 {
-    return ReadLauncherFile(home, file, maxBytes).value_or(std::string());
+    return ReadLauncherFile(home, file, maxBytes, Format::Json).value_or(std::string());
 }
 
 std::string ReadConfig(const Home& home, const fs::path& file) { return ReadOnce(home, file, kMaxConfigFile); }
 
 // A prefix of Heroic's: its pfx/ first, where Proton keeps drive_c.
-bool PrefixAt(const fs::path& prefix, const PlaceSink& sink)
+void PrefixAt(const fs::path& prefix, bool named, Places& places)
 {
-    return (IsFolder(prefix / "pfx") && sink({Place::Kind::WinePrefix, prefix / "pfx"})) ||
-           (IsFolder(prefix) && sink({Place::Kind::WinePrefix, prefix}));
+    if (IsFolder(prefix / "pfx"))
+        places.push_back({Place::Kind::WinePrefix, prefix / "pfx", named});
+    if (IsFolder(prefix))
+        places.push_back({Place::Kind::WinePrefix, prefix, named});
 }
 
-bool Prefix(const std::string& named, const Home& home, const PlaceSink& sink)
+void Prefix(const std::string& recorded, const Home& home, bool named, Places& places)
 {
-    const std::optional<fs::path> prefix = FolderNamed(named, home.home);
-    return prefix && PrefixAt(*prefix, sink);
+    if (const std::optional<fs::path> prefix = FolderNamed(recorded, home.home))
+        PrefixAt(*prefix, named, places);
 }
 
-bool GamePrefix(const fs::path& config, const std::string& appName, const Home& home, const PlaceSink& sink)
+void GamePrefix(const fs::path& config, const std::string& appName, const Home& home, bool named, Places& places)
 {
-    return Prefix(HeroicGamePrefix(ReadConfig(home, config / "GamesConfig" / (appName + ".json")), appName), home,
-                  sink);
+    Prefix(HeroicGamePrefix(ReadConfig(home, config / "GamesConfig" / (appName + ".json")), appName), home, named,
+           places);
 }
 
-bool Configured(const Home& home, const fs::path& config, Pass pass, const PlaceSink& sink)
+// Games added with "Add Game" (src/backend/storeManagers/sideload/
+// library.ts, addNewApp: sideload_apps/library.json, folder_name the
+// executable's folder), named by their title; their prefix is in
+// GamesConfig as for every game.
+void Sideloaded(const Home& home, const fs::path& config, std::set<std::string>& seen, Places& places)
 {
-    if (pass == Pass::NamedForTheGame) {
-        const std::string list = ReadOnce(home, config / "gog_store/installed.json", kMaxInstalledList);
-        for (const HeroicInstalled& game : HeroicInstalledGames(list)) {
-            if (!IsGameId(game.appName))
-                continue;
-            const std::optional<fs::path> folder = FolderNamed(game.installPath, home.home);
-            if (folder && sink({Place::Kind::GameFolder, *folder}))
-                return true;
-        }
-        for (const char* id : kGogIds)
-            if (GamePrefix(config, id, home, sink))
-                return true;
-        return false;
+    const std::string list = ReadOnce(home, config / "sideload_apps/library.json", kMaxInstalledList);
+    for (const HeroicSideloaded& game : HeroicSideloadedGames(list)) {
+        const bool named = NamesGame(game.title) || NamesGame(game.folder) || NamesGame(game.executable);
+        for (const std::optional<fs::path>& folder :
+             {FolderNamed(game.folder, home.home), ProgramFolder(game.executable, home.home)})
+            if (folder)
+                places.push_back({Place::Kind::GameFolder, *folder, named});
+        if (!game.appName.empty() && game.appName.find('/') == std::string::npos && seen.insert(game.appName).second)
+            GamePrefix(config, game.appName, home, named, places);
     }
+}
+
+void Configured(const Home& home, const fs::path& config, Places& places)
+{
+    const std::string list = ReadOnce(home, config / "gog_store/installed.json", kMaxInstalledList);
+    for (const HeroicInstalled& game : HeroicInstalledGames(list))
+        if (IsGameId(game.appName))
+            if (const std::optional<fs::path> folder = FolderNamed(game.installPath, home.home))
+                places.push_back({Place::Kind::GameFolder, *folder, true});
+    std::set<std::string> seen;
+    for (const char* id : kGogIds) {
+        seen.insert(id);
+        GamePrefix(config, id, home, true, places);
+    }
+    Sideloaded(home, config, seen, places);
     const auto isJson = [](const fs::path& name) { return name.extension() == ".json"; };
     for (const fs::path& file : ListFolder(home, config / "GamesConfig", isJson)) {
         const std::string appName = file.stem().native();
-        if (file.extension() == ".json" && !IsGameId(appName) && GamePrefix(config, appName, home, sink))
-            return true;
+        if (seen.insert(appName).second)
+            GamePrefix(config, appName, home, false, places);
     }
-    return Prefix(HeroicDefaultPrefix(ReadConfig(home, config / "config.json")), home, sink);
-}
-
-// Heroic's own prefix folders, one per game title.
-bool TitledPrefixes(const Home& home, const fs::path& folder, Pass pass, const PlaceSink& sink)
-{
-    const auto inPass = [pass](const fs::path& name) { return InPass(pass, NamesGame(name.native())); };
-    for (const fs::path& prefix : ListFolder(home, folder, inPass))
-        if (PrefixAt(prefix, sink))
-            return true;
-    return false;
+    Prefix(HeroicDefaultPrefix(ReadConfig(home, config / "config.json")), home, false, places);
 }
 
 }  // namespace
 
-bool HeroicPlaces(const Home& home, Pass pass, const PlaceSink& sink)
+Places HeroicPlaces(const Home& home)
 {
+    Places places;
     for (const fs::path& config : ConfigFolders(home))
-        if (Configured(home, config, pass, sink))
-            return true;
+        Configured(home, config, places);
+    // Heroic's own prefix folders, one per game title.
     const fs::path prefixes = home.home / "Games/Heroic/Prefixes";
-    return TitledPrefixes(home, prefixes, pass, sink) || TitledPrefixes(home, prefixes / "default", pass, sink);
+    for (const fs::path& folder : {prefixes, prefixes / "default"}) {
+        const NamedFirst titled = ListNamedFirst(home, folder);
+        for (const bool named : {true, false})
+            for (const fs::path& prefix : named ? titled.named : titled.others)
+                PrefixAt(prefix, named, places);
+    }
+    return places;
 }
 
 }  // namespace velinfo::launchers

@@ -19,4 +19,11 @@ std::string HeroicGamePrefix(const std::string& json, const std::string& appName
 // The default prefix of config.json: {"defaultSettings": {"winePrefix": ...}}.
 std::string HeroicDefaultPrefix(const std::string& json);
 
+// A game added with "Add Game", of sideload_apps/library.json:
+// {"games": [{"app_name", "title", "folder_name", "install": {"executable"}}]}.
+struct HeroicSideloaded {
+    std::string appName, title, folder, executable;
+};
+std::vector<HeroicSideloaded> HeroicSideloadedGames(const std::string& json);
+
 }  // namespace velinfo::launchers

@@ -150,14 +150,14 @@ std::optional<std::string> ShellAssignment(std::string_view line, std::string_vi
 std::optional<std::string> ReadLauncherFile(const Home& home, const fs::path& file, std::size_t maxBytes,
                                             Format format)
 {
-    SearchBudget& budget = *home.memory->budget;
-    if (format == Format::Yaml ? budget.YamlSpent() : budget.Spent())
+    SearchBudget& budget = *home.reading->budget;
+    if (budget.Spent(format))
         return std::nullopt;
     const std::optional<FileIdentity> identity = IdentityOf(file);
-    if (!identity || !home.memory->filesRead.insert(*identity).second)
+    if (!identity || !home.reading->filesRead.insert(*identity).second)
         return std::nullopt;
     std::optional<std::string> text = ReadOutsideFile(file, maxBytes);
-    budget.CountFile(text ? text->size() : 0, format == Format::Yaml);
+    budget.CountFile(text ? text->size() : 0, format);
     return text;
 }
 
@@ -165,7 +165,7 @@ std::vector<fs::path> ListFolder(const Home& home, const fs::path& folder, const
 {
     std::size_t listed = 0;
     std::vector<fs::path> found = FolderEntries(folder, keep, &listed);
-    home.memory->budget->CountEntries(listed);
+    home.reading->budget->CountEntries(listed);
     return found;
 }
 
@@ -173,17 +173,46 @@ std::vector<fs::path> ListSubfolders(const Home& home, const fs::path& folder)
 {
     std::size_t listed = 0;
     std::vector<fs::path> found = Subfolders(folder, &listed);
-    home.memory->budget->CountEntries(listed);
+    home.reading->budget->CountEntries(listed);
     return found;
 }
 
-bool PrefixesIn(const Home& home, const fs::path& folder, Pass pass, const PlaceSink& sink)
+NamedFirst ListNamedFirst(const Home& home, const fs::path& folder, const EntryFilter& keep)
 {
-    const auto inPass = [pass](const fs::path& name) { return InPass(pass, NamesGame(name.native())); };
-    for (const fs::path& prefix : ListFolder(home, folder, inPass))
-        if (IsFolder(prefix) && sink({Place::Kind::WinePrefix, prefix}))
-            return true;
-    return false;
+    const auto named = [&keep](bool wanted) {
+        return [&keep, wanted](const fs::path& name) {
+            return (!keep || keep(name)) && NamesGame(name.native()) == wanted;
+        };
+    };
+    NamedFirst listing;
+    listing.named = ListFolder(home, folder, named(true));
+    if (!listing.named.empty() || IsFolder(folder))
+        listing.others = ListFolder(home, folder, named(false));
+    return listing;
+}
+
+void PrefixesIn(const Home& home, const fs::path& folder, Places& places)
+{
+    const NamedFirst listing = ListNamedFirst(home, folder);
+    for (const bool named : {true, false})
+        for (const fs::path& prefix : named ? listing.named : listing.others)
+            if (IsFolder(prefix))
+                places.push_back({Place::Kind::WinePrefix, prefix, named});
+}
+
+bool IsPrefixShaped(const fs::path& folder)
+{
+    std::error_code error;
+    return fs::is_directory(folder / "drive_c", error) && fs::is_regular_file(folder / "system.reg", error);
+}
+
+void PrefixesShapedIn(const Home& home, const fs::path& folder, Places& places)
+{
+    const NamedFirst listing = ListNamedFirst(home, folder);
+    for (const bool named : {true, false})
+        for (const fs::path& prefix : named ? listing.named : listing.others)
+            if (IsPrefixShaped(prefix))
+                places.push_back({Place::Kind::WinePrefix, prefix, named});
 }
 
 }  // namespace velinfo::launchers

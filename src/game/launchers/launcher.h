@@ -29,57 +29,57 @@ struct Place {
     };
     Kind kind;
     fs::path path;
+    // The record it comes from names the game (a Lutris slug, a Heroic
+    // appName, a bottle called "NWN"): such places are looked at before
+    // every other launcher's others. A player with hundreds of games rarely
+    // waits for those.
+    bool named = false;
 };
+using Places = std::vector<Place>;
 
-// Every launcher is asked twice: first for the places whose own record
-// names the game (a Lutris slug, a Heroic appName, a bottle called "NWN"),
-// then for all the others. A player with hundreds of games rarely waits for
-// the second pass.
-enum class Pass { NamedForTheGame, Others };
-
-// Takes each place as soon as a launcher knows it; true means the game is
-// there, and the launcher stops at once.
+// Takes each place in the search's order; true means the game is there,
+// and the search stops at once.
 using PlaceSink = std::function<bool(const Place&)>;
 
-struct SteamInstall;
-struct LutrisGame;
-struct BottlesInstall;
-struct MenuEntry;
-
-// What the launchers read in the first pass, kept for the second, and
-// what the search has spent so far: each of their files is read once per
+// What one search has read and spent: each launcher file is read once per
 // search, known by what it is (device and file number), not by the name or
 // link it was reached by.
-struct Memory {
+struct Reading {
     using Identity = std::pair<std::uint64_t, std::uint64_t>;
-    std::shared_ptr<SteamInstall> steam;
-    std::map<Identity, std::shared_ptr<const std::vector<LutrisGame>>> lutrisDatabases;
-    std::shared_ptr<std::vector<BottlesInstall>> bottles;
-    std::shared_ptr<std::vector<MenuEntry>> menuEntries;
     std::set<Identity> filesRead;
     SearchBudget* budget = nullptr;
 };
 
-// The folders launchers keep their files in, by the XDG rules, and what
-// they read of them so far.
+// The folders launchers keep their files in, by the XDG rules, and the
+// desktop's own folders as the player's user-dirs.dirs names them.
 struct Home {
     fs::path home;
     fs::path configHome;  // $XDG_CONFIG_HOME if absolute, else ~/.config
     fs::path dataHome;    // $XDG_DATA_HOME if absolute, else ~/.local/share
-    Memory* memory = nullptr;
+    std::vector<fs::path> desktops;  // XDG_DESKTOP_DIR, then ~/Desktop
+    Reading* reading = nullptr;
 };
 
-// One launcher: hands the places it knows for `pass` to `sink`, in its own
-// order; true as soon as the sink says the game is found.
-using Launcher = bool (*)(const Home& home, Pass pass, const PlaceSink& sink);
+// One source of places (a general record of the system, or a launcher):
+// every place it knows, in its own order, each with whether its record
+// names the game. Called once per search.
+using Launcher = Places (*)(const Home& home);
 
-bool SteamPlaces(const Home& home, Pass pass, const PlaceSink& sink);
-bool LutrisPlaces(const Home& home, Pass pass, const PlaceSink& sink);
-bool BottlesPlaces(const Home& home, Pass pass, const PlaceSink& sink);
-bool PlayOnLinuxPlaces(const Home& home, Pass pass, const PlaceSink& sink);
-bool HeroicPlaces(const Home& home, Pass pass, const PlaceSink& sink);
-bool CrossOverPlaces(const Home& home, Pass pass, const PlaceSink& sink);
-bool WinePlaces(const Home& home, Pass pass, const PlaceSink& sink);
+// The system's general records: every desktop menu entry and desktop
+// shortcut, then Wine prefixes by their shape in the folders launchers make
+// them in.
+Places MenuEntryPlaces(const Home& home);
+Places PrefixShapePlaces(const Home& home);
+// The launchers' own records.
+Places SteamPlaces(const Home& home);
+Places LutrisPlaces(const Home& home);
+Places BottlesPlaces(const Home& home);
+Places PlayOnLinuxPlaces(const Home& home);
+Places HeroicPlaces(const Home& home);
+Places CrossOverPlaces(const Home& home);
+Places MinigalaxyPlaces(const Home& home);
+Places FaugusPlaces(const Home& home);
+Places WinetricksPlaces(const Home& home);
 
 // Shared by the launchers.
 
@@ -90,9 +90,6 @@ bool ShallowYaml(const std::string& yml);
 // Whether a launcher's name for a game or prefix names this one:
 // "Neverwinter" or "NWN", in any case.
 bool NamesGame(std::string_view name);
-
-// Whether a place, named for the game or not, belongs in `pass`.
-inline bool InPass(Pass pass, bool named) { return named == (pass == Pass::NamedForTheGame); }
 
 // A folder a launcher's file names: absolute, or "~/..." below the home.
 // Nothing for anything else, or for a text with a NUL byte in it.
@@ -118,8 +115,8 @@ std::optional<std::string> ShellAssignment(std::string_view line, std::string_vi
 // A launcher's file, read through the search's budget: nothing once the
 // budget is spent, nor when the same file (by identity) was read before in
 // this search, however many names or links lead to it.
-// A YAML file is counted as such too: past its own limit no more is read.
-enum class Format { Other, Yaml };
+// A YAML or JSON file is counted as such too: past its own limit no more
+// of its kind is read.
 std::optional<std::string> ReadLauncherFile(const Home& home, const fs::path& file, std::size_t maxBytes,
                                             Format format = Format::Other);
 
@@ -127,8 +124,21 @@ std::optional<std::string> ReadLauncherFile(const Home& home, const fs::path& fi
 std::vector<fs::path> ListFolder(const Home& home, const fs::path& folder, const EntryFilter& keep = {});
 std::vector<fs::path> ListSubfolders(const Home& home, const fs::path& folder);
 
-// Hands every subfolder of `folder` that belongs in `pass` (by its name) to
-// `sink` as a Wine prefix: the launchers that keep one prefix per folder.
-bool PrefixesIn(const Home& home, const fs::path& folder, Pass pass, const PlaceSink& sink);
+// The entries of `folder` that `keep` wants, those whose name names the
+// game first: listed apart, so that a folder of more entries than are
+// looked at never drops one named for the game.
+struct NamedFirst {
+    std::vector<fs::path> named, others;
+};
+NamedFirst ListNamedFirst(const Home& home, const fs::path& folder, const EntryFilter& keep = {});
+
+// Every subfolder of `folder` as a Wine prefix, named by its folder's name:
+// the launchers that keep one prefix per folder.
+void PrefixesIn(const Home& home, const fs::path& folder, Places& places);
+// The same for those that hold a prefix's shape: drive_c beside system.reg,
+// as wineboot makes every prefix (the folders other programs make there
+// are passed over).
+void PrefixesShapedIn(const Home& home, const fs::path& folder, Places& places);
+bool IsPrefixShaped(const fs::path& folder);
 
 }  // namespace velinfo::launchers

@@ -1,7 +1,6 @@
 #include "game/launchers/launcher.h"
 
 #include <map>
-#include <memory>
 #include <set>
 
 #include "game/launchers/lutris_files.h"
@@ -66,24 +65,17 @@ bool Named(const std::string& configName, const LutrisGame* row)
     return NamesGame(configName) || (row && (NamesGame(row->slug) || NamesGame(row->name)));
 }
 
-// The Wine games of Lutris' database, read in the first pass and kept for
-// the second.
-const std::vector<LutrisGame>& Database(const Home& home, const fs::path& file)
+// The Wine games of Lutris' database.
+std::vector<LutrisGame> Database(const Home& home, const fs::path& file)
 {
-    static const std::vector<LutrisGame> kNone;
-    const std::optional<FileIdentity> identity = IdentityOf(file);
-    if (!identity)
-        return kNone;
-    std::shared_ptr<const std::vector<LutrisGame>>& games = home.memory->lutrisDatabases[*identity];
-    if (!games)
-        games = std::make_shared<const std::vector<LutrisGame>>(LutrisWineGames(
-            ReadLauncherFile(home, file, kMaxDatabase).value_or(std::string()), *home.memory->budget));
-    return *games;
+    if (const std::optional<std::string> bytes = ReadLauncherFile(home, file, kMaxDatabase))
+        return LutrisWineGames(*bytes, *home.reading->budget);
+    return {};
 }
 
-bool InstallPlaces(const Home& home, const LutrisInstall& install, Pass pass, const PlaceSink& sink)
+void InstallPlaces(const Home& home, const LutrisInstall& install, Places& places)
 {
-    const std::vector<LutrisGame>& rows = Database(home, install.database);
+    const std::vector<LutrisGame> rows = Database(home, install.database);
     std::map<std::string, const LutrisGame*> byConfig;
     for (const LutrisGame& row : rows)
         byConfig.emplace(row.configPath, &row);
@@ -91,18 +83,20 @@ bool InstallPlaces(const Home& home, const LutrisInstall& install, Pass pass, co
         const auto row = byConfig.find(config);
         return row == byConfig.end() ? nullptr : row->second;
     };
-    // The pass decides which files are listed, so that a folder with more
-    // files than are looked at never drops one named for the game.
-    const auto wanted = [&](const fs::path& name) {
-        return IsGameFile(name) && InPass(pass, Named(name.stem().native(), gameOf(name.stem().native())));
-    };
-    std::vector<fs::path> files;
-    for (const fs::path& folder : install.gameFolders)
-        for (const fs::path& file : ListFolder(home, folder, wanted))
-            files.push_back(file);
+    // Those named for the game are listed apart, so that a folder with more
+    // files than are looked at never drops one of them.
+    std::vector<std::pair<fs::path, bool>> files;
+    for (const bool named : {true, false}) {
+        const auto wanted = [&](const fs::path& name) {
+            return IsGameFile(name) && Named(name.stem().native(), gameOf(name.stem().native())) == named;
+        };
+        for (const fs::path& folder : install.gameFolders)
+            for (const fs::path& file : ListFolder(home, folder, wanted))
+                files.emplace_back(file, named);
+    }
 
     std::set<std::string> configsSeen;
-    for (const fs::path& file : files) {
+    for (const auto& [file, named] : files) {
         const std::string config = file.stem().native();
         configsSeen.insert(config);
         const LutrisGame* game = gameOf(config);
@@ -115,33 +109,31 @@ bool InstallPlaces(const Home& home, const LutrisInstall& install, Pass pass, co
             prefix = FolderNamed(game->directory, home.home);
         if (!prefix && recorded.exe)
             prefix = FindPrefix(*recorded.exe);
-        if (prefix && sink({Place::Kind::WinePrefix, *prefix}))
-            return true;
+        if (prefix)
+            places.push_back({Place::Kind::WinePrefix, *prefix, named});
         const std::optional<fs::path> program =
             recorded.exe ? std::optional<fs::path>(recorded.exe->parent_path()) : std::nullopt;
         for (const std::optional<fs::path>& folder : {program, recorded.workingDir})
-            if (folder && sink({Place::Kind::GameFolder, *folder}))
-                return true;
+            if (folder)
+                places.push_back({Place::Kind::GameFolder, *folder, named});
     }
     // Games the database knows whose .yml is gone.
     for (const LutrisGame& game : rows) {
-        if (configsSeen.count(game.configPath) || !InPass(pass, Named(game.configPath, &game)))
+        if (configsSeen.count(game.configPath))
             continue;
-        const std::optional<fs::path> prefix = FolderNamed(game.directory, home.home);
-        if (prefix && sink({Place::Kind::WinePrefix, *prefix}))
-            return true;
+        if (const std::optional<fs::path> prefix = FolderNamed(game.directory, home.home))
+            places.push_back({Place::Kind::WinePrefix, *prefix, Named(game.configPath, &game)});
     }
-    return false;
 }
 
 }  // namespace
 
-bool LutrisPlaces(const Home& home, Pass pass, const PlaceSink& sink)
+Places LutrisPlaces(const Home& home)
 {
+    Places places;
     for (const LutrisInstall& install : Installs(home))
-        if (InstallPlaces(home, install, pass, sink))
-            return true;
-    return false;
+        InstallPlaces(home, install, places);
+    return places;
 }
 
 }  // namespace velinfo::launchers

@@ -3,9 +3,11 @@
 // PlayOnLinux keeps one Wine prefix per folder.
 namespace velinfo::launchers {
 
-bool PlayOnLinuxPlaces(const Home& home, Pass pass, const PlaceSink& sink)
+Places PlayOnLinuxPlaces(const Home& home)
 {
-    return PrefixesIn(home, home.home / ".PlayOnLinux/wineprefix", pass, sink);
+    Places places;
+    PrefixesIn(home, home.home / ".PlayOnLinux/wineprefix", places);
+    return places;
 }
 
 }  // namespace velinfo::launchers

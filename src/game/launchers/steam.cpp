@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdint>
 #include <iterator>
-#include <memory>
 #include <set>
 
 #include "base/text.h"
@@ -66,6 +65,21 @@ void AddOnce(std::vector<fs::path>& list, std::set<fs::path>& seen, const fs::pa
         list.push_back(path);
 }
 
+// Steam's Flatpak sees its own folder as the home (com.valvesoftware.Steam.yml,
+// finish-args: --persist=.), so a library it made at ~/Games/Steam is on
+// disk at ~/.var/app/com.valvesoftware.Steam/Games/Steam. A library path
+// below the home that is not there is looked for there.
+fs::path InSandbox(const Home& folders, const std::string& library)
+{
+    const fs::path path(library);
+    if (IsFolder(path))
+        return path;
+    const fs::path below = path.lexically_relative(folders.home);
+    if (below.empty() || *below.begin() == ".." || *below.begin() == ".")
+        return path;
+    return folders.home / ".var/app/com.valvesoftware.Steam" / below;
+}
+
 SteamInstall FindSteam(const Home& folders)
 {
     const fs::path& home = folders.home;
@@ -84,7 +98,7 @@ SteamInstall FindSteam(const Home& folders)
             const std::optional<std::string> vdf = ReadLauncherFile(folders, root / list, kMaxLibraryFoldersFile);
             for (const std::string& library : vdf ? SteamLibraryPaths(*vdf) : std::vector<std::string>())
                 if (steam.libraries.size() < kMaxLibraries)
-                    AddOnce(steam.libraries, seenLibraries, library);
+                    AddOnce(steam.libraries, seenLibraries, InSandbox(folders, library));
         }
         // The roots are often links to one another: each user once.
         for (const fs::path& user : ListSubfolders(folders, root / "userdata"))
@@ -105,14 +119,6 @@ SteamInstall FindSteam(const Home& folders)
     return steam;
 }
 
-// Steam's files, read in the first pass and kept for the second.
-SteamInstall& Steam(const Home& home)
-{
-    if (!home.memory->steam)
-        home.memory->steam = std::make_shared<SteamInstall>(FindSteam(home));
-    return *home.memory->steam;
-}
-
 bool ShortcutNamesGame(const SteamShortcut& shortcut)
 {
     return NamesGame(shortcut.name) || NamesGame(shortcut.exe) || NamesGame(shortcut.startDir) ||
@@ -121,23 +127,22 @@ bool ShortcutNamesGame(const SteamShortcut& shortcut)
 
 // The prefix of app `id` in every library that has one; each app once per
 // search, however many shortcuts name it.
-bool PrefixesOfApp(SteamInstall& steam, std::uint32_t id, const PlaceSink& sink)
+void PrefixesOfApp(SteamInstall& steam, std::uint32_t id, bool named, Places& places)
 {
     if (!steam.probed.insert(id).second)
-        return false;
+        return;
     for (const fs::path& library : steam.libraries) {
         const fs::path prefix = library / "steamapps/compatdata" / std::to_string(id) / "pfx";
-        if (IsFolder(prefix) && sink({Place::Kind::WinePrefix, prefix}))
-            return true;
+        if (IsFolder(prefix))
+            places.push_back({Place::Kind::WinePrefix, prefix, named});
     }
-    return false;
 }
 
 // What a shortcut records of its game, in this order: the program's folder,
 // the folder it starts in, the prefix its launch options name, the prefix
 // the program lies in. A program given as C:\... lies in the shortcut's
 // own prefix: the one its launch options name, else the app's.
-bool RecordedPlaces(const Home& home, SteamInstall& steam, const SteamShortcut& shortcut, const PlaceSink& sink)
+void RecordedPlaces(const Home& home, SteamInstall& steam, const SteamShortcut& shortcut, bool named, Places& places)
 {
     std::optional<fs::path> prefix;
     if (const std::optional<std::string> data = ShellAssignment(shortcut.launchOptions, "STEAM_COMPAT_DATA_PATH"))
@@ -159,15 +164,13 @@ bool RecordedPlaces(const Home& home, SteamInstall& steam, const SteamShortcut& 
     const std::optional<fs::path> program = ProgramFolder(shortcut.exe, home.home, drivePrefix);
     const std::optional<fs::path> startDir = RecordedFolder(shortcut.startDir, home.home, drivePrefix);
     for (const std::optional<fs::path>& folder : {program, startDir})
-        if (folder && sink({Place::Kind::GameFolder, *folder}))
-            return true;
-    if (prefix && sink({Place::Kind::WinePrefix, *prefix}))
-        return true;
+        if (folder)
+            places.push_back({Place::Kind::GameFolder, *folder, named});
+    if (prefix)
+        places.push_back({Place::Kind::WinePrefix, *prefix, named});
     for (const std::optional<fs::path>& folder : {program, startDir})
         if (const std::optional<fs::path> holding = folder ? PrefixHolding(*folder) : std::nullopt)
-            if (sink({Place::Kind::WinePrefix, *holding}))
-                return true;
-    return false;
+            places.push_back({Place::Kind::WinePrefix, *holding, named});
 }
 
 // A non-Steam game's app id, from a compatdata folder name; 0 for others.
@@ -189,38 +192,40 @@ bool IsLeftover(const fs::path& name) { return NonSteamAppId(name.native()) != 0
 
 }  // namespace
 
-bool SteamPlaces(const Home& home, Pass pass, const PlaceSink& sink)
+Places SteamPlaces(const Home& home)
 {
-    SteamInstall& steam = Steam(home);
-    if (pass == Pass::NamedForTheGame && PrefixesOfApp(steam, kEnhancedEditionAppId, sink))
-        return true;
+    SteamInstall steam = FindSteam(home);
+    Places places;
+    PrefixesOfApp(steam, kEnhancedEditionAppId, true, places);
     std::set<std::uint32_t> listed;
-    for (const SteamShortcut& shortcut : steam.shortcuts) {
-        listed.insert(shortcut.appId);
-        if (!InPass(pass, ShortcutNamesGame(shortcut)))
-            continue;
-        // What a shortcut records counts whatever its id: tools that write
-        // shortcuts for Steam leave the id 0, for Steam to fill in. Only its
-        // own prefix needs the id (velinfo's own rule).
-        if (RecordedPlaces(home, steam, shortcut, sink) ||
-            (shortcut.appId >= kFirstNonSteamAppId && PrefixesOfApp(steam, shortcut.appId, sink)))
-            return true;
-    }
+    // Those named for the game first, so that an app's prefix that two
+    // shortcuts share counts as named when one of them names the game.
+    for (const bool named : {true, false})
+        for (const SteamShortcut& shortcut : steam.shortcuts) {
+            listed.insert(shortcut.appId);
+            if (ShortcutNamesGame(shortcut) != named)
+                continue;
+            // What a shortcut records counts whatever its id: tools that
+            // write shortcuts for Steam leave the id 0, for Steam to fill
+            // in. Only its own prefix needs the id (velinfo's own rule).
+            RecordedPlaces(home, steam, shortcut, named, places);
+            if (shortcut.appId >= kFirstNonSteamAppId)
+                PrefixesOfApp(steam, shortcut.appId, named, places);
+        }
     // Prefixes of non-Steam games that Steam's list no longer names, as
     // after a shortcut was removed or its file was lost, and those a tool
-    // named in words; a word name that names the game comes in the first
-    // pass.
+    // named in words; a word name that names the game is named for it.
     for (const fs::path& library : steam.libraries) {
-        const auto wanted = [pass](const fs::path& name) {
-            return IsLeftover(name) && InPass(pass, !IsNumber(name.native()) && NamesGame(name.native()));
-        };
-        for (const fs::path& app : ListFolder(home, library / "steamapps/compatdata", wanted)) {
-            const std::uint32_t id = NonSteamAppId(app.filename().native());
-            if ((id == 0 || !listed.count(id)) && IsFolder(app / "pfx") && sink({Place::Kind::WinePrefix, app / "pfx"}))
-                return true;
-        }
+        const NamedFirst apps = ListNamedFirst(home, library / "steamapps/compatdata", IsLeftover);
+        for (const bool named : {true, false})
+            for (const fs::path& app : named ? apps.named : apps.others) {
+                const std::string name = app.filename().native();
+                const std::uint32_t id = NonSteamAppId(name);
+                if ((id == 0 || !listed.count(id)) && IsFolder(app / "pfx"))
+                    places.push_back({Place::Kind::WinePrefix, app / "pfx", named});
+            }
     }
-    return false;
+    return places;
 }
 
 }  // namespace velinfo::launchers

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/unix/user_dirs.h"
 #include "platform/unix/wine_prefix.h"
 
 namespace velinfo {
@@ -10,17 +11,23 @@ namespace {
 
 using namespace launchers;
 
-// The launchers, in the order the search asks them (the README's "Where
-// velinfo looks" has the same order). Each is asked twice: first for the
-// places whose own record names the game, then for the rest.
+// Where the search looks after the system's own places, in this order (the
+// README's "Where velinfo looks" has the same order): the desktop's general
+// records first, then each launcher's own. Each is asked once; the places
+// whose record names the game are looked at as soon as their source has
+// given them, all others after the last source.
 constexpr Launcher kLaunchers[] = {
+    MenuEntryPlaces,    // every menu entry and desktop shortcut
+    PrefixShapePlaces,  // prefixes by their shape where launchers make them
     SteamPlaces,        // Proton: the Enhanced Edition's prefix, non-Steam games'
     LutrisPlaces,       // native, then Flatpak
-    BottlesPlaces,      // native, then Flatpak
+    BottlesPlaces,      // native, then Flatpak; bottles, then umu games
     PlayOnLinuxPlaces,
-    HeroicPlaces,       // GOG install folders, then prefixes; native, then Flatpak
+    HeroicPlaces,       // GOG install folders, added games, prefixes; native, then Flatpak
     CrossOverPlaces,
-    WinePlaces,         // plain Wine's menu entries, then winetricks' prefixes
+    MinigalaxyPlaces,
+    FaugusPlaces,
+    WinetricksPlaces,
 };
 
 // An XDG base folder: the variable when it holds an absolute path, else
@@ -48,14 +55,24 @@ bool LauncherPlaces(SearchBudget& budget, const PlaceSink& sink)
     const std::string home = wine::HomeFolder();
     if (home.empty())
         return false;
-    Memory memory;
-    memory.budget = &budget;
-    const Home folders{home, XdgFolder("XDG_CONFIG_HOME", home, ".config"),
-                       XdgFolder("XDG_DATA_HOME", home, ".local/share"), &memory};
-    for (const Pass pass : {Pass::NamedForTheGame, Pass::Others})
-        for (const Launcher launcher : kLaunchers)
-            if (launcher(folders, pass, sink))
+    Reading reading;
+    reading.budget = &budget;
+    Home folders{home, XdgFolder("XDG_CONFIG_HOME", home, ".config"), XdgFolder("XDG_DATA_HOME", home, ".local/share"),
+                 {}, &reading};
+    if (const std::optional<fs::path> desktop = wine::UserDir("XDG_DESKTOP_DIR"))
+        folders.desktops.push_back(*desktop);
+    folders.desktops.push_back(folders.home / "Desktop");
+    Places others;
+    for (const Launcher launcher : kLaunchers)
+        for (Place& place : launcher(folders)) {
+            if (!place.named)
+                others.push_back(std::move(place));
+            else if (sink(place))
                 return true;
+        }
+    for (const Place& place : others)
+        if (sink(place))
+            return true;
     return false;
 }
 

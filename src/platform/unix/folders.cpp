@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/unix/user_dirs.h"
 #include "platform/unix/wine_prefix.h"
 
 namespace velinfo {
@@ -18,6 +19,10 @@ std::vector<std::filesystem::path> UserGameFilesRoots()
     if (!home.empty()) {
         roots.emplace_back(home + "/.var/app/com.valvesoftware.Steam/.local/share");
         roots.emplace_back(home + "/snap/steam/common/.local/share");
+        // The Enhanced Edition under plain Wine, in any prefix: Wine links
+        // each prefix's Documents to the desktop's own (dlls/shell32/shellpath.c, its
+        // links to the XDG user folders), so its user folder is there.
+        roots.push_back(wine::UserDir("XDG_DOCUMENTS_DIR").value_or(std::filesystem::path(home) / "Documents"));
     }
     return roots;
 }
