@@ -81,14 +81,27 @@ enum class From {
     WineMenu,          // Wine's menu entry for a prefix of its own
     WineMenuPath,      // Wine's menu entry whose Path holds the key file
     Winetricks,
-    Last = Winetricks,
+    // The desktop's general records, and the launchers that need no more.
+    MenuPath,          // a launcher's menu entry, Path= the game's folder (Minigalaxy)
+    MenuProgram,       // a menu entry whose Exec names the game's own program
+    DesktopShortcut,   // a shortcut on the desktop user-dirs.dirs names (~/Plocha)
+    ShapedPrefix,      // a prefix where a launcher makes them (elsewhere: which)
+    MinigalaxyGame,    // a game folder of Minigalaxy's install folder
+    MinigalaxyPrefix,  // such a folder's prefix/
+    FaugusGame,        // games.json naming a prefix (name: its title; elsewhere: not ~/Faugus)
+    Shapeless,         // a folder among those prefixes without system.reg: none
+    HeroicAdded,       // a game added with Heroic's "Add Game" (name: its title)
+    BottlesUmu,        // a game Bottles runs with umu, its executable beside the key
+    Last = BottlesUmu,
 };
 
 // Kinds whose place is a game folder (the key file in it), not a prefix.
 bool IsGameFolder(From from)
 {
     return from == From::HeroicInstall || from == From::ShortcutProgram || from == From::LutrisProgram ||
-           from == From::BottleProgram || from == From::WineMenuPath;
+           from == From::BottleProgram || from == From::WineMenuPath || from == From::MenuPath ||
+           from == From::MenuProgram || from == From::MinigalaxyGame || from == From::HeroicAdded ||
+           from == From::BottlesUmu;
 }
 
 // One thing in the home. Items that name a prefix either own a folder of
@@ -121,8 +134,27 @@ bool NamesGame(std::string name)
     return name.find("neverwinter") != std::string::npos || name.find("nwn") != std::string::npos;
 }
 
+// The Enhanced Edition's user folders of step 4: native, Steam's Flatpak,
+// and the desktop's Documents (user-dirs.dirs names ~/Dokumenty).
 const char* const kUserFolders[] = {".local/share/Neverwinter Nights",
-                                    ".var/app/com.valvesoftware.Steam/.local/share/Neverwinter Nights"};
+                                    ".var/app/com.valvesoftware.Steam/.local/share/Neverwinter Nights",
+                                    "Dokumenty/Neverwinter Nights"};
+const char* const kUserFolderNames[] = {"native", "flatpak", "documents"};
+
+int UserFolderIndex(const std::string& name)
+{
+    for (int i = 0; i < 3; ++i)
+        if (name == kUserFolderNames[i])
+            return i;
+    return 0;
+}
+
+// Where launchers make prefixes when the player names none (umu_run.py
+// check_env; faugus/path_manager.py PREFIXES_DIR; PortProton's start.sh
+// link; Phoenicis' application.user.containers/wineprefix; Bottles'
+// umu/repository.py prefixes_root), in the search's order.
+const char* const kShapeFolders[] = {"Games/umu", "Faugus", "PortProton/data/prefixes",
+                                     ".Phoenicis/containers/wineprefix", ".local/share/bottles/umu/prefixes"};
 
 // Where each item's own folder is, below the home.
 std::string FolderOf(const HomePlan& plan, std::size_t index)
@@ -133,9 +165,16 @@ std::string FolderOf(const HomePlan& plan, std::size_t index)
     const std::string n = std::to_string(index);
     switch (item.from) {
     case From::DefaultPrefix: return ".wine";
-    case From::UserFolder: return kUserFolders[item.name == "flatpak"];
+    case From::UserFolder: return kUserFolders[UserFolderIndex(item.name)];
+    case From::ShapedPrefix: return std::string(kShapeFolders[item.elsewhere]) + "/" + item.name;
+    case From::MinigalaxyGame: return (item.elsewhere ? "Hry GOG/" : "GOG Games/") + item.name;
+    case From::MinigalaxyPrefix: return (item.elsewhere ? "Hry GOG/" : "GOG Games/") + item.name + "/prefix";
+    case From::FaugusGame: return (item.elsewhere ? "Hry/" : "Faugus/") + item.name;
+    case From::Shapeless: return std::string(kShapeFolders[item.elsewhere]) + "/" + item.name;
     case From::SteamGame:
-        return std::string(item.elsewhere ? "SteamLibrary" + std::to_string(item.elsewhere) : ".local/share/Steam") +
+        // 3: a library Steam's Flatpak made in its own home (--persist=.).
+        return std::string(item.elsewhere == 3 ? ".var/app/com.valvesoftware.Steam/" : "") +
+               std::string(item.elsewhere ? "SteamLibrary" + std::to_string(item.elsewhere) : ".local/share/Steam") +
                "/steamapps/compatdata/704450/pfx";
     case From::ShortcutCompat:
     case From::SteamWordLeftover: return ".local/share/Steam/steamapps/compatdata/" + item.name + "/pfx";
@@ -252,6 +291,32 @@ struct Model {
         const auto asListed = [](std::size_t i) { return i; };
         const auto always = [](const Item&) { return true; };
         const auto byItsName = [](const Item& item) { return NamesGame(item.name); };
+        // The desktop's menu entries (GLib's desktop files): those below
+        // applications/ by file name, then its folders' (Wine's menu
+        // builder writes wine/Programs/, winemenubuilder.c
+        // write_desktop_entry), then the desktop user-dirs.dirs names; each
+        // entry's Path, its programs' folders, then its WINEPREFIX.
+        take({From::MenuPath, From::MenuProgram, From::WineMenu, From::WineMenuPath, From::DesktopShortcut}, byItsName,
+             [&](std::size_t i) { return MenuFile(i); });
+        // Prefixes by their shape where launchers make them: each folder in
+        // its order, those named for the game by their folder first.
+        {
+            std::vector<std::pair<std::string, std::size_t>> shaped;
+            for (std::size_t i = 0; i < plan.items.size(); ++i) {
+                if (plan.items[i].alias >= 0 || !Exists(i) || plan.items[i].from == From::Shapeless)
+                    continue;
+                const std::string folder = FolderOf(plan, i);
+                for (std::size_t k = 0; k < std::size(kShapeFolders); ++k) {
+                    const std::string root = std::string(kShapeFolders[k]) + "/";
+                    const std::string rest = folder.substr(0, root.size()) == root ? folder.substr(root.size()) : "";
+                    if (!rest.empty() && rest.find('/') == std::string::npos && NamesGame(rest) == named)
+                        shaped.emplace_back(std::to_string(k) + "/" + rest, i);
+                }
+            }
+            std::sort(shaped.begin(), shaped.end());
+            for (const auto& [key, i] : shaped)
+                order.push_back(i);
+        }
         // Steam: the game's own prefix, in Steam's folder, then in the
         // libraries its lists name; the shortcuts as listed, whatever their
         // id (each shortcut's Exe, StartDir and launch options' prefix, then
@@ -281,22 +346,55 @@ struct Model {
             const Item& item = plan.items[i];
             return std::to_string(!item.elsewhere) + std::to_string(!NamesGame(item.name)) + item.name;
         });
+        // Bottles' umu games (umu/repository.py, config_path: umu/games/<id>/
+        // game.yml; models.py UmuGame: executable), by their folder.
+        take({From::BottlesUmu}, byItsName, [&](std::size_t i) { return UmuId(i); });
         take({From::PlayOnLinux}, byItsName, byName);
         // Heroic: GOG's install folders and the game's own configs name the
         // game; other games' configs by file name; then its title folders.
         take({From::HeroicInstall}, always, asListed);
-        take({From::HeroicConfig}, [](const Item& item) { return IsGogId(item.name); }, gogOrder);
+        // Games added with "Add Game" (sideload/library.ts, addNewApp:
+        // folder_name) by their title, after the game's own configs and
+        // before other games'.
+        const auto isGog = [](const Item& item) { return IsGogId(item.name); };
+        if (named) {
+            take({From::HeroicConfig}, isGog, gogOrder);
+            take({From::HeroicAdded}, byItsName, asListed);
+        } else {
+            take({From::HeroicAdded}, byItsName, asListed);
+            take({From::HeroicConfig}, isGog, gogOrder);
+        }
         take({From::HeroicTitled}, byItsName, byName);
         take({From::CrossOver}, byItsName, byName);
-        // Plain Wine: its menu builder's entries by file name
-        // (programs/winemenubuilder/winemenubuilder.c, write_desktop_entry),
-        // then winetricks' prefixes by name.
-        take({From::WineMenu, From::WineMenuPath}, byItsName, [&](std::size_t i) { return MenuFile(i); });
+        // Minigalaxy (config.py install_dir, else ~/GOG Games; game.py
+        // set_install_dir; installer.py extract_by_wine's prefix/): the
+        // configured folder, then the default one; in each, folders named
+        // for the game first, each a game folder, then its prefix/.
+        take({From::MinigalaxyGame, From::MinigalaxyPrefix}, byItsName, [&](std::size_t i) {
+            return std::to_string(!plan.items[i].elsewhere) + plan.items[i].name;
+        });
+        // Faugus (games.json, utils.py GAME_FIELDS): each game as listed,
+        // named by its title, its program's folder, then its prefix.
+        take({From::FaugusGame}, byItsName, asListed);
+        // Winetricks' prefixes by name.
         take({From::Winetricks}, byItsName, byName);
         return order;
     }
 
-    std::string MenuFile(std::size_t i) const { return plan.items[i].name + "-" + std::to_string(i) + ".desktop"; }
+    // Where a menu entry is, as the search reads them: applications/'s own
+    // files, then its folders', then the desktop's.
+    std::string MenuFile(std::size_t i) const
+    {
+        const From from = plan.items[i].from;
+        const char* group = from == From::MenuPath || from == From::MenuProgram ? "0" : from == From::DesktopShortcut ? "2" : "1";
+        return group + plan.items[i].name + "-" + std::to_string(i) + ".desktop";
+    }
+
+    static std::string UmuId(std::size_t i)
+    {
+        std::string id = std::to_string(i);
+        return std::string(8 - id.size(), '0') + id;
+    }
 
     static bool IsGogId(const std::string& name) { return name == "1207658890" || name == "1097893768"; }
 
@@ -311,13 +409,13 @@ struct Model {
             if (auto found = LookInPrefix(*defaultPrefix))
                 return found;
         // 4: the Enhanced Edition's own user folders.
-        for (const char* which : {"native", "flatpak"})
+        for (const char* which : kUserFolderNames)
             for (const Item& item : plan.items)
                 if (item.from == From::UserFolder && item.name == which) {
                     if (item.key == Key::Good)
-                        return kUserFolders[item.name == "flatpak"];
+                        return kUserFolders[UserFolderIndex(item.name)];
                     if (!keyless && Keyless(item.key))
-                        keyless = kUserFolders[item.name == "flatpak"];
+                        keyless = kUserFolders[UserFolderIndex(item.name)];
                 }
         // 5: the launchers, the places named for the game first.
         for (const bool named : {true, false})
@@ -367,7 +465,7 @@ void WriteKey(const TempDir& dir, const std::string& folder, Key key, bool enhan
         dir.Write(folder + (enhanced ? "/cdkey.ini" : "/nwncdkey.ini"), KeyFileText(key, enhanced));
 }
 
-void WritePrefix(const TempDir& dir, const std::string& folder, const Prefix& prefix)
+void WritePrefix(const TempDir& dir, const std::string& folder, const Prefix& prefix, bool shaped = true)
 {
     std::string reg = "WINE REGISTRY Version 2\n";
     const char* location = prefix.entry == Entry::Folder    ? "C:\\\\NWN"
@@ -376,7 +474,8 @@ void WritePrefix(const TempDir& dir, const std::string& folder, const Prefix& pr
     if (prefix.entry != Entry::None)
         reg += "\n[Software\\\\Wow6432Node\\\\BioWare\\\\NWN\\\\Neverwinter] 1\n\"Location\"=\"" +
                std::string(location) + "\"\n";
-    dir.Write(folder + "/system.reg", reg);
+    if (shaped)
+        dir.Write(folder + "/system.reg", reg);
     fs::create_directories(dir.path() / folder / "dosdevices");
     fs::create_directory_symlink("../drive_c", dir.path() / folder / "dosdevices/c:");
     if (prefix.entry == Entry::Folder) {
@@ -432,8 +531,9 @@ std::string JsonText(const std::string& text)
 void MakeHome(const TempDir& dir, const HomePlan& plan)
 {
     const std::string home = dir.path().string();
-    std::string installed;
+    std::string installed, faugus, added;
     bool lutrisRows = false;
+    dir.Write(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Plocha\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n");
     for (std::size_t i = 0; i < plan.items.size(); ++i) {
         const Item& item = plan.items[i];
         const std::string folder = FolderOf(plan, i);
@@ -442,7 +542,7 @@ void MakeHome(const TempDir& dir, const HomePlan& plan)
                 fs::create_directories(dir.path() / folder);
                 WriteKey(dir, folder, item.key, item.from == From::UserFolder);
             } else {
-                WritePrefix(dir, folder, item.prefix);
+                WritePrefix(dir, folder, item.prefix, item.from != From::Shapeless);
             }
         }
         switch (item.from) {
@@ -469,6 +569,8 @@ void MakeHome(const TempDir& dir, const HomePlan& plan)
                 const std::string stale = "\"libraryfolders\"\n{\n}\n";
                 dir.Write(".local/share/Steam/config/libraryfolders.vdf", item.elsewhere == 1 ? vdf : stale);
                 dir.Write(".local/share/Steam/steamapps/libraryfolders.vdf", item.elsewhere == 2 ? vdf : stale);
+                if (item.elsewhere == 3)
+                    dir.Write(".var/app/com.valvesoftware.Steam/.local/share/Steam/config/libraryfolders.vdf", vdf);
             }
             break;
         case From::Bottle:
@@ -492,6 +594,42 @@ void MakeHome(const TempDir& dir, const HomePlan& plan)
         case From::WineMenuPath:
             dir.Write(".local/share/applications/wine/Programs/" + item.name + "-" + std::to_string(i) + ".desktop",
                       "[Desktop Entry]\nName=" + item.name + "\nExec=wine game.exe\nPath=" + home + "/" + folder + "\n");
+            break;
+        case From::MenuPath:
+            dir.Write(".local/share/applications/" + item.name + "-" + std::to_string(i) + ".desktop",
+                      "[Desktop Entry]\nType=Application\nExec=\"" + home + "/" + folder + "/start.sh\"\nPath=" + home +
+                          "/" + folder + "\nName=" + item.name + "\n");
+            break;
+        case From::MenuProgram:
+            dir.Write(".local/share/applications/" + item.name + "-" + std::to_string(i) + ".desktop",
+                      "[Desktop Entry]\nType=Application\nName=" + item.name + "\nExec=\"" + home + "/" + folder +
+                          "/nwmain\" %U\n");
+            break;
+        case From::DesktopShortcut:
+            dir.Write("Plocha/" + item.name + "-" + std::to_string(i) + ".desktop",
+                      "[Desktop Entry]\nName=" + item.name + "\nExec=env WINEPREFIX=\"" + home + "/" + folder +
+                          "\" wine C:\\\\\\\\users\\\\\\\\Public\\\\\\\\Desktop\\\\\\\\game.lnk\nType=Application\n");
+            break;
+        case From::MinigalaxyGame:
+        case From::MinigalaxyPrefix:
+            if (item.elsewhere)
+                dir.Write(".config/minigalaxy/config.json", "{\"install_dir\": " + JsonText(home + "/Hry GOG") + "}");
+            break;
+        case From::HeroicAdded:
+            added += std::string(added.empty() ? "" : ", ") + "{\"app_name\": \"added" + std::to_string(i) +
+                     "\", \"title\": " + JsonText(item.name) + ", \"runner\": \"sideload\", \"install\": {\"executable\": " +
+                     JsonText(home + "/" + folder + "/nwmain.exe") + "}, \"folder_name\": " + JsonText(home + "/" + folder) + "}";
+            break;
+        case From::BottlesUmu:
+            dir.Write(".local/share/bottles/umu/games/" + Model::UmuId(i) + "/game.yml",
+                      "schema_version: 1\nname: " + JsonText(item.name) + "\nexecutable: " +
+                          JsonText(home + "/" + folder + "/nwmain.exe") + "\nprefix:\n  path: prefixes/" + Model::UmuId(i) +
+                          "\n  managed: true\nproton: GE-Proton\n");
+            break;
+        case From::FaugusGame:
+            faugus += std::string(faugus.empty() ? "" : ", ") + "{\"title\": " + JsonText(item.name) +
+                      ", \"path\": " + JsonText(home + "/" + folder + "/drive_c/Games/game.exe") +
+                      ", \"prefix\": " + JsonText(home + "/" + folder) + "}";
             break;
         case From::HeroicInstall:
             installed += std::string(installed.empty() ? "" : ", ") + "{\"appName\": \"" + item.name +
@@ -521,6 +659,10 @@ void MakeHome(const TempDir& dir, const HomePlan& plan)
         dir.Write(".local/share/Steam/userdata/1/config/shortcuts.vdf", ShortcutsFile(plan, home));
     if (!installed.empty())
         dir.Write(".config/heroic/gog_store/installed.json", "{\"installed\": [" + installed + "]}");
+    if (!added.empty())
+        dir.Write(".config/heroic/sideload_apps/library.json", "{\"games\": [" + added + "]}");
+    if (!faugus.empty())
+        dir.Write(".local/share/faugus-launcher/games.json", "[" + faugus + "]");
     if (lutrisRows) {
         fs::create_directories(dir.path() / ".local/share/lutris");
         sqlite3* db = nullptr;
@@ -561,7 +703,8 @@ public:
         const int count = Pick(1, 7);
         std::set<std::string> names;
         std::uint32_t nextApp = 3000000000u;
-        bool defaultPrefix = false, native = false, flatpak = false, steamGame = false;
+        bool defaultPrefix = false, steamGame = false;
+        bool userFolders[3] = {};
         for (int n = 0; n < count; ++n) {
             Item item;
             item.from = static_cast<From>(Pick(0, static_cast<int>(From::Last)));
@@ -573,16 +716,16 @@ public:
                     continue;
                 break;
             case From::UserFolder: {
-                const bool isNative = Chance(2);
-                if (std::exchange(isNative ? native : flatpak, true))
+                const int which = Pick(0, 2);
+                if (std::exchange(userFolders[which], true))
                     continue;
-                item.name = isNative ? "native" : "flatpak";
+                item.name = kUserFolderNames[which];
                 break;
             }
             case From::SteamGame:
                 if (std::exchange(steamGame, true))
                     continue;
-                item.elsewhere = Chance(2) ? 0 : Pick(1, 2);
+                item.elsewhere = Chance(2) ? 0 : Pick(1, 3);
                 break;
             case From::SteamShortcut:
             case From::ShortcutProgram:
@@ -597,6 +740,16 @@ public:
             }
             if (item.from == From::Bottle)
                 item.elsewhere = Chance(4);
+            if (item.from == From::Shapeless)
+                item.prefix.entry = Entry::None;
+            if (item.from == From::FaugusGame)
+                item.elsewhere = Chance(3);
+            if (item.from == From::ShapedPrefix || item.from == From::Shapeless)
+                item.elsewhere = Pick(0, static_cast<int>(std::size(kShapeFolders)) - 1);
+            if (item.from == From::MinigalaxyGame || item.from == From::MinigalaxyPrefix)
+                item.elsewhere = Chance(3);
+            if (item.from == From::FaugusGame || item.from == From::HeroicAdded || item.from == From::BottlesUmu)
+                item.name = Utf8(item.name);
             if (item.from == From::HeroicInstall)
                 item.name = Chance(2) ? "1207658890" : "1097893768";
             if (item.from == From::HeroicConfig)
@@ -613,17 +766,25 @@ public:
                 case From::Bottle: return i.elsewhere ? "custom bottles" : "bottles";
                 case From::BottleElsewhere:
                 case From::BottleProgram: return "bottles";
+                case From::ShapedPrefix:
+                case From::Shapeless: return i.elsewhere == 1 ? "Faugus" : kShapeFolders[i.elsewhere];
+                case From::FaugusGame: return i.elsewhere ? "Hry" : "Faugus";
+                case From::MinigalaxyGame:
+                case From::MinigalaxyPrefix: return "minigalaxy" + std::to_string(i.elsewhere);
                 default: return std::to_string(int(i.from));
                 }
             };
             const bool listed = item.from == From::LutrisDatabase || item.from == From::HeroicInstall ||
                                 item.from == From::SteamShortcut || item.from == From::ShortcutProgram ||
-                                item.from == From::WineMenu || item.from == From::WineMenuPath;
+                                item.from == From::WineMenu || item.from == From::WineMenuPath ||
+                                item.from == From::MenuPath || item.from == From::MenuProgram ||
+                                item.from == From::DesktopShortcut || item.from == From::HeroicAdded ||
+                                item.from == From::BottlesUmu;
             if (!item.name.empty() && !listed && !names.insert(folderGroup(item) + "/" + item.name).second)
                 continue;
             // Records that name a folder may name another item's.
             const bool names_a_folder = item.from == From::LutrisFile || item.from == From::LutrisDatabase ||
-                                        item.from == From::HeroicConfig;
+                                        item.from == From::HeroicConfig || item.from == From::FaugusGame;
             // Their files are UTF-8 (JSON must be): they name only such folders.
             if (names_a_folder && !plan.items.empty() && Chance(4)) {
                 const int target = Pick(0, static_cast<int>(plan.items.size()) - 1);
@@ -683,7 +844,10 @@ std::string Describe(const HomePlan& plan)
                                        "PlayOnLinux",     "Heroic install",  "Heroic config",    "Heroic title",
                                        "CrossOver",       "shortcut's Exe",  "shortcut's prefix", "compatdata in words",
                                        "Lutris exe",      "Lutris exe in a prefix", "bottle elsewhere", "bottle's program",
-                                       "Wine menu entry", "Wine menu Path",  "winetricks"};
+                                       "Wine menu entry", "Wine menu Path",  "winetricks",
+                                       "menu entry's Path", "menu entry's program", "desktop shortcut",
+                                       "prefix by its shape", "Minigalaxy game", "Minigalaxy prefix", "Faugus game",
+                                       "no prefix's shape", "Heroic's added game", "Bottles' umu game"};
     static const char* const key[] = {"none", "good", "empty", "no key line", "settings only"};
     static const char* const entry[] = {"none", "C:\\NWN", "C:\\Gone", "NWN (relative)"};
     // A kind added without its name would describe homes by the wrong names.
