@@ -815,6 +815,18 @@ INSTANTIATE_TEST_SUITE_P(
                  h.Write("Hry/NWN/nwncdkey.ini", kOriginalKey);
              },
              "Hry/NWN", "BDFHJLNP"},
+        Case{"menu_entry_path_through_the_prefixs_drive_link_is_shown_on_disk",
+             [](const Home& h) {
+                 h.Write(".local/share/applications/wine/Programs/Hra.desktop",
+                         "[Desktop Entry]\nName=Hra\nExec=env WINEPREFIX=\"" + h.path().string() +
+                             "/.wine-hry\" wine C:\\\\Hry\\\\NWN\\\\nwmain.exe\nPath=" + h.path().string() +
+                             "/.wine-hry/dosdevices/c:/Hry/NWN\n");
+                 h.EmptyPrefix(".wine-hry");
+                 fs::create_directories(h.path() / ".wine-hry/dosdevices");
+                 fs::create_directory_symlink("../drive_c", h.path() / ".wine-hry/dosdevices/c:");
+                 h.Write(".wine-hry/drive_c/Hry/NWN/nwncdkey.ini", kOriginalKey);
+             },
+             ".wine-hry/drive_c/Hry/NWN", "BDFHJLNP"},
         Case{"wine_desktop_shortcut",
              [](const Home& h) {
                  h.Write("Desktop/NWN.desktop", "[Desktop Entry]\nName=NWN\nExec=env WINEPREFIX=\"" + h.path().string() +

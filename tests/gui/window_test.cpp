@@ -394,6 +394,97 @@ TEST(Window, EveryKindOfHomeFillsFolderAndKeyAtStartUp)
              h.Write(".wine-nwn/drive_c/users/hrac/Documents/Neverwinter Nights/cdkey.ini", enhanced);
          },
          ".wine-nwn/drive_c/users/hrac/Documents/Neverwinter Nights", "UANPXTFW"},
+        // Launchers velinfo reads the records of, and homes found only
+        // through the desktop's own records.
+        {"original game installed by Minigalaxy into the folder its settings name",
+         [&](const TempDir& h) {
+             h.Write(".config/minigalaxy/config.json",
+                     "{\"locale\": \"cs_CZ\", \"install_dir\": \"" + h.path().string() + "/Hry GOG\"}");
+             h.Write("Hry GOG/Neverwinter Nights Diamond Edition/nwncdkey.ini", original);
+             h.Write("Hry GOG/Neverwinter Nights Diamond Edition/prefix/system.reg", "WINE REGISTRY Version 2\n");
+         },
+         "Hry GOG/Neverwinter Nights Diamond Edition", "BDFHJLNP"},
+        {"Enhanced Edition in a Faugus Launcher prefix of the player's choosing",
+         [&](const TempDir& h) {
+             h.Write(".local/share/faugus-launcher/games.json",
+                     R"([{"gameid": "neverwinter-nights", "title": "Neverwinter Nights", "path": "$HOME/Hry/Beamdog/bin/win32/nwmain.exe", "prefix": "$HOME/Hry/prefix-nwn", "runner": "GE-Proton"}])");
+             h.Write("Hry/prefix-nwn/system.reg", "WINE REGISTRY Version 2\n");
+             h.Write("Hry/prefix-nwn/drive_c/users/steamuser/Documents/Neverwinter Nights/cdkey.ini", enhanced);
+         },
+         "Hry/prefix-nwn/drive_c/users/steamuser/Documents/Neverwinter Nights", "UANPXTFW"},
+        {"original game added to Heroic with Add Game",
+         [&](const TempDir& h) {
+             h.Write(".config/heroic/sideload_apps/library.json",
+                     R"({"games": [{"runner": "sideload", "app_name": "x1Yz", "title": "Neverwinter Nights", "install": {"executable": ")" +
+                         h.path().string() + R"(/Hry/NWN/nwmain.exe", "platform": "windows"}, "folder_name": ")" +
+                         h.path().string() + R"(/Hry/NWN"}]})");
+             h.Write("Hry/NWN/nwncdkey.ini", original);
+         },
+         "Hry/NWN", "BDFHJLNP"},
+        {"original game that Bottles runs with umu",
+         [&](const TempDir& h) {
+             h.Write(".local/share/bottles/umu/games/0b6d5a52-8d0c-4a8e-9a51-1f1f4c7f2b10/game.yml",
+                     "schema_version: 1\nid: 0b6d5a52-8d0c-4a8e-9a51-1f1f4c7f2b10\nname: Neverwinter Nights\n"
+                     "executable: " + h.path().string() + "/Hry/NWN Diamond/nwmain.exe\nprefix:\n"
+                     "  path: prefixes/0b6d5a52-8d0c-4a8e-9a51-1f1f4c7f2b10\n  managed: true\n");
+             h.Write("Hry/NWN Diamond/nwncdkey.ini", original);
+         },
+         "Hry/NWN Diamond", "BDFHJLNP"},
+        {"Enhanced Edition in umu-launcher's default prefix",
+         [&](const TempDir& h) {
+             h.Write("Games/umu/umu-default/system.reg", "WINE REGISTRY Version 2\n");
+             h.Write("Games/umu/umu-default/drive_c/users/steamuser/Documents/Neverwinter Nights/cdkey.ini", enhanced);
+         },
+         "Games/umu/umu-default/drive_c/users/steamuser/Documents/Neverwinter Nights", "UANPXTFW"},
+        {"original game in a PortProton prefix, started from its menu entry",
+         [&](const TempDir& h) {
+             const std::string game = h.path().string() + "/PortProton/data/prefixes/DEFAULT/drive_c/Games/NWN";
+             h.Write(".local/share/applications/Neverwinter Nights.desktop",
+                     "[Desktop Entry]\nName=Neverwinter Nights\nExec=env \"" + h.path().string() +
+                         "/PortProton/data/scripts/start.sh\" \"" + game + "/nwmain.exe\"\nType=Application\n");
+             h.Write("PortProton/data/prefixes/DEFAULT/system.reg", "WINE REGISTRY Version 2\n");
+             h.Write("PortProton/data/prefixes/DEFAULT/drive_c/Games/NWN/nwncdkey.ini", original);
+         },
+         "PortProton/data/prefixes/DEFAULT/drive_c/Games/NWN", "BDFHJLNP"},
+        {"original game in a Phoenicis container",
+         [&](const TempDir& h) { originalIn(h, ".Phoenicis/containers/wineprefix/Hra"); },
+         ".Phoenicis/containers/wineprefix/Hra/drive_c/NWN", "BDFHJLNP"},
+        {"the original game's Linux client, started from a menu entry of the player's own",
+         [&](const TempDir& h) {
+             h.Write(".local/share/applications/nwn.desktop",
+                     "[Desktop Entry]\nName=Neverwinter Nights (Linux)\nExec=" + h.path().string() +
+                         "/hry/nwn/nwn\nType=Application\n");
+             h.Write("hry/nwn/nwncdkey.ini", original);
+         },
+         "hry/nwn", "BDFHJLNP"},
+        {"original game under plain Wine, its shortcut on a Czech desktop",
+         [&](const TempDir& h) {
+             h.Write(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Plocha\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n");
+             h.Write("Plocha/Neverwinter Nights.desktop",
+                     "[Desktop Entry]\nName=Neverwinter Nights\nExec=env WINEPREFIX=\"" + h.path().string() +
+                         "/.wine-hry\" wine C:\\\\\\\\users\\\\\\\\Public\\\\\\\\Desktop\\\\\\\\nwn.lnk\nType=Application\n");
+             originalIn(h, ".wine-hry");
+         },
+         ".wine-hry/drive_c/NWN", "BDFHJLNP"},
+        {"Enhanced Edition under any plain-Wine prefix, in a Czech desktop's Documents",
+         [&](const TempDir& h) {
+             h.Write(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Plocha\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n");
+             h.Write("Dokumenty/Neverwinter Nights/cdkey.ini", enhanced);
+         },
+         "Dokumenty/Neverwinter Nights", "UANPXTFW"},
+        {"Enhanced Edition in a library Steam's Flatpak made inside its own home",
+         [&](const TempDir& h) {
+             const std::string root = ".var/app/com.valvesoftware.Steam/.local/share/Steam";
+             h.Write(root + "/config/libraryfolders.vdf",
+                     "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + h.path().string() +
+                         "/Hry/Steam\"\n\t}\n}\n");
+             const std::string pfx = ".var/app/com.valvesoftware.Steam/Hry/Steam/steamapps/compatdata/704450/pfx";
+             h.Write(pfx + "/system.reg", "WINE REGISTRY Version 2\n");
+             h.Write(pfx + "/drive_c/users/steamuser/Documents/Neverwinter Nights/cdkey.ini", enhanced);
+         },
+         ".var/app/com.valvesoftware.Steam/Hry/Steam/steamapps/compatdata/704450/pfx/drive_c/users/steamuser/Documents/"
+         "Neverwinter Nights",
+         "UANPXTFW"},
         // The folder goes through the field and back to the file system
         // byte for byte: the start-up refresh reads its key.
         {"home named in Latin-1", [&](const TempDir& h) { originalIn(h, "Jos\xe9/.wine"); },

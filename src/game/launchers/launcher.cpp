@@ -128,6 +128,27 @@ std::optional<fs::path> PrefixHolding(const fs::path& path)
     return std::nullopt;
 }
 
+fs::path ThroughDriveLink(const fs::path& path)
+{
+    fs::path prefix;
+    for (auto part = path.begin(); part != path.end(); ++part) {
+        if (*part == "dosdevices" && prefix.has_relative_path() && std::next(part) != path.end()) {
+            const fs::path drive = prefix / *part / *std::next(part);
+            const std::string letter = std::next(part)->native();
+            std::error_code error;
+            const fs::path target = letter.size() == 2 && letter[1] == ':' ? fs::read_symlink(drive, error) : fs::path();
+            if (error || target.empty())
+                return path;
+            fs::path local = target.is_absolute() ? target : (prefix / "dosdevices" / target).lexically_normal();
+            for (auto rest = std::next(part, 2); rest != path.end(); ++rest)
+                local /= *rest;
+            return local;
+        }
+        prefix /= *part;
+    }
+    return path;
+}
+
 std::optional<std::string> ShellAssignment(std::string_view line, std::string_view name)
 {
     if (line.find('\0') != std::string_view::npos)

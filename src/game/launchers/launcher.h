@@ -107,6 +107,10 @@ std::optional<fs::path> RecordedFolder(std::string_view folder, const fs::path& 
 // The Wine prefix a path lies in: the folder above its drive_c (or its
 // dosdevices, through which Wine names drive C:).
 std::optional<fs::path> PrefixHolding(const fs::path& path);
+// A folder a record names through a prefix's drive link
+// (<prefix>/dosdevices/c:/Games/NWN, as Wine's own menu entries do), as it
+// is on disk (<prefix>/drive_c/Games/NWN); any other path as it is.
+fs::path ThroughDriveLink(const fs::path& path);
 // The value of NAME=value among the words of a shell line (`env NAME=...`,
 // a Steam shortcut's launch options), the words split as a shell does;
 // nothing where it is not, or the line is no shell line.

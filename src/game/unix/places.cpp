@@ -65,6 +65,8 @@ bool LauncherPlaces(SearchBudget& budget, const PlaceSink& sink)
     Places others;
     for (const Launcher launcher : kLaunchers)
         for (Place& place : launcher(folders)) {
+            // The folder field shows the folder as it is on disk.
+            place.path = ThroughDriveLink(place.path);
             if (!place.named)
                 others.push_back(std::move(place));
             else if (sink(place))
