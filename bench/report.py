@@ -217,6 +217,9 @@ def home(name, **extra):
 realistic, heavy, heavy_none = home("realistic"), home("heavy"), home("heavy-no-game")
 large, small, hostile = home("large-files"), home("no-large-files"), home("hostile")
 roms, no_roms, budget = home("roms"), home("no-roms"), home("budget")
+# Homes whose game only the desktop's general records name: a menu entry
+# among 150 others, and the Czech desktop's Documents folder.
+menu, documents = home("menu-entry"), home("documents")
 # Slow storage, made by the slow_storage library: a Steam library on a
 # share that answers its first look-up after 3 s; the 120 prefixes of an
 # ordinary Lutris library on a cold spinning disk (7 ms a look-up, a
@@ -238,6 +241,8 @@ programs = [("bare", os.path.join(bench, "bare_frame"), plain, None),
             ("roms", velinfo, roms, "key"),
             ("no-roms", velinfo, no_roms, "key"),
             ("budget", velinfo, budget, "key"),
+            ("menu", velinfo, menu, "key"),
+            ("documents", velinfo, documents, "key"),
             ("portable", os.path.join(build, "portable", "velinfo"), plain, None),
             ("portable-unhardened", os.path.join(build, "portable-unhardened", "velinfo"), plain, None),
             ("unhardened", os.path.join(build, "unhardened", "velinfo"), heavy_none, None)]
@@ -251,7 +256,7 @@ bare_map, widgets_map, vel_map, home_map = (mapped[p[0]] for p in programs[:4])
 search_homes = [("plain", plain, "key"), ("realistic", realistic, "key"), ("heavy", heavy, "key"),
                 ("heavy-none", heavy_none, "nokey"), ("large", large, "key"), ("small", small, "key"),
                 ("hostile", hostile, "key"), ("roms", roms, "key"), ("no-roms", no_roms, "key"),
-                ("budget", budget, "key")]
+                ("budget", budget, "key"), ("menu", menu, "key"), ("documents", documents, "key")]
 searched, read = search(search_homes)
 # The hardening flags' cost: the search alone where it reads the most, the
 # hardened and the unhardened program alternately, one search a process.
@@ -340,7 +345,9 @@ row("start to folder shown, the game in ~/.wine", folder["velinfo"], "ms", None,
 for name, label, target in [("realistic", "a realistic player's home", "—"), ("heavy", "the heavy home", "—"),
                             ("heavy-none", "the heavy home without the game (not found)", "—"),
                             ("hostile", "the home of hostile launcher files", "—"),
-                            ("budget", "launcher files that only the search's budget ends", "—")]:
+                            ("budget", "launcher files that only the search's budget ends", "—"),
+                            ("menu", "the game named only by a menu entry among 150 others", "—"),
+                            ("documents", "the Enhanced Edition only in the desktop's Documents", "—")]:
     row(f"start to folder shown, {label}", folder[name], "ms", folder["velinfo"], "the game in ~/.wine", target,
         [name, "velinfo"])
 row("start to folder shown, a Steam library on a share that answers after 3 s", slow_folder["slow-share"], "ms",
@@ -373,7 +380,9 @@ for name, label in [("plain", "the game in ~/.wine"), ("realistic", "a realistic
                     ("large", "twenty 1 MiB Lutris files"), ("small", "the same without them"),
                     ("hostile", "the home of hostile launcher files"),
                     ("roms", "2,600 emulated games' shortcuts"), ("no-roms", "the game's shortcut alone"),
-                    ("budget", "launcher files that only the budget ends")]:
+                    ("budget", "launcher files that only the budget ends"),
+                    ("menu", "the game named only by a menu entry among 150 others"),
+                    ("documents", "the Enhanced Edition only in the desktop's Documents")]:
     row(f"search alone, {label}", searched[name], "ms", None, f"files read: {read.get(name, 0):.1f} MB", "—", [name])
 row("longest pause of the window during a lookup, loopback", gap_normal, "ms", None, "—", "≤ 50 ms")
 row("longest pause of the window during a lookup, service stalls 2 s", gap_stalled, "ms", None, "—", "≤ 50 ms")

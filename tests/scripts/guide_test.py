@@ -114,6 +114,12 @@ def tested_keys():
     return keys
 
 
+# Linux launchers players keep games in, as a guide may name them.
+KNOWN_LAUNCHERS = ["Steam", "Lutris", "Bottles", "PlayOnLinux", "Heroic", "CrossOver", "Minigalaxy", "Faugus",
+                   "umu", "PortProton", "Phoenicis", "Winetricks", "GameHub", "Legendary", "itch", "q4wine",
+                   "Lutris", "Rare", "Cartridges", "Athenaeum"]
+
+
 def main():
     failed = 0
 
@@ -190,6 +196,27 @@ def main():
         test, text = COMMANDS[command]
         check(text in open(os.path.join(ROOT, test), encoding="utf-8").read(),
               f"{test} runs NAVOD.txt's command {command} ({text!r})")
+    # Every launcher a guide names where it says where velinfo looks is one
+    # the search reads: a row of the sources' table in "Where velinfo
+    # looks", and for a launcher with files of its own, its function in the
+    # sources' table of the code.
+    developing = markdown["docs/DEVELOPING.md"]
+    section = developing.split("## Where velinfo looks", 1)[1].split("\n## ", 1)[0]
+    table = [line for line in section.splitlines() if line.startswith("| ") and not line.startswith("| source")
+             and not line.startswith("| #")]
+    check(len(table) >= 10, f"the sources' table was read ({len(table)} rows)")
+    sources = open(os.path.join(ROOT, "src/game/unix/places.cpp"), encoding="utf-8").read()
+    sources = sources.split("kLaunchers[] = {", 1)[1].split("};", 1)[0]
+    first_column = " ".join(line.split("|")[1] for line in table)
+    for where, text in [("README.md", markdown["README.md"]), ("NAVOD.txt", navod), ("velinfo.6", manual),
+                        ("docs/DEVELOPING.md", developing)]:
+        for launcher in KNOWN_LAUNCHERS:
+            if not re.search(rf"\b{re.escape(launcher)}\b", text):
+                continue
+            check(launcher in "\n".join(table), f"{where} names {launcher}, which the sources' table does not")
+            if launcher in first_column:
+                check(f"{launcher.split()[0]}Places" in sources,
+                      f"the sources' table has a row for {launcher}, which kLaunchers does not ask")
     # The commands NAVOD gives on lines of their own for the search's trace,
     # each run as written by a test.
     trace_lines = re.findall(r"^  ((?:VELINFO_TRACE=|set VELINFO_TRACE|velinfo\.exe ).*)$", navod, re.M)
