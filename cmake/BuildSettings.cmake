@@ -42,6 +42,16 @@ function(velinfo_game_server_ok server result)
   set(${result} FALSE PARENT_SCOPE)
 endfunction()
 
+# The edition the game server plays: "ee" (the Enhanced Edition), "1.69"
+# (the original game), or empty where the admins name none.
+function(velinfo_game_edition_ok edition result)
+  if(edition STREQUAL "" OR edition STREQUAL "ee" OR edition STREQUAL "1.69")
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # The version shown in the About box and written into the packages: a
 # release's X.Y.Z, or X.Y.Z+gitN.gHASH (N commits after the tag vX.Y.Z),
 # X.Y.Z~gitN.gHASH before the first tag, either with ".modified" for a test

@@ -1076,6 +1076,43 @@ TEST(GameSearch, DeeplyNestedHeroicFilesArePassedOverAtOnce)
 
 // A home whose name is not UTF-8 (a Latin-1 "José"): the folder shown goes
 // back to the file system byte for byte, so F5 reads the key found there.
+// A player with both editions: the build's edition (the server's) decides
+// which key counts first; without one, the search's own order. Where only
+// the other edition has a key, that one is shown.
+TEST(GameSearch, TheEditionTheServerPlaysComesFirst)
+{
+    using velinfo::GameEdition;
+    struct Row {
+        const char* name;
+        bool original, enhanced;  // in ~/.wine (the registry's C:\NWN), in ~/.local/share
+        std::optional<GameEdition> preferred;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"both, no edition named", true, true, std::nullopt, ".wine/drive_c/NWN"},
+        {"both, the server plays the Enhanced Edition", true, true, GameEdition::Enhanced,
+         ".local/share/Neverwinter Nights"},
+        {"both, the server plays 1.69", true, true, GameEdition::Original, ".wine/drive_c/NWN"},
+        {"the original game only, the server plays the Enhanced Edition", true, false, GameEdition::Enhanced,
+         ".wine/drive_c/NWN"},
+        {"the Enhanced Edition only, the server plays 1.69", false, true, GameEdition::Original,
+         ".local/share/Neverwinter Nights"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Home home;
+        if (row.original)
+            home.OriginalGameIn(".wine");
+        if (row.enhanced)
+            home.EnhancedUserFolderIn(".local/share");
+        ScopedEnv h("HOME", home.path().c_str()), p("WINEPREFIX", nullptr), x("XDG_DATA_HOME", nullptr),
+            c("XDG_CONFIG_HOME", nullptr);
+        const std::optional<wxString> found = velinfo::FindGameLocation(row.preferred);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(velinfo::PathOf(*found), home.path() / row.expected);
+    }
+}
+
 TEST(GameSearch, AHomeNamedInLatin1KeepsItsBytes)
 {
     TempDir base;

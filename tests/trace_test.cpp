@@ -41,7 +41,7 @@ TEST(Trace, EachPlaceInOrderAndWhyItWasPassedOver)
         "velinfo: no registry entry of the original game",
         "velinfo: looked at " + at + "/.wine/drive_c/users/me/Documents/Neverwinter Nights: passed over: no key file "
                                      "with a usable key\n",
-        "velinfo: looked at " + at + "/Games/nwn/drive_c/NWN: its key file yields a key\n",
+        "velinfo: looked at " + at + "/Games/nwn/drive_c/NWN: its key file yields a key (the original game's)\n",
         "velinfo: the folder field shows: " + at + "/Games/nwn/drive_c/NWN\n",
     };
     std::size_t from = 0;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <functional>
 
 #include <wx/frame.h>
 
 #include "frame/activity.h"
 #include "frame/worker.h"
+#include "game/edition.h"
 
 class wxTextCtrl;
 class wxTimerEvent;
@@ -63,6 +65,8 @@ private:
     wxTextCtrl* m_pathCtrl = nullptr;
     wxTextCtrl* m_keyCtrl = nullptr;
     wxTextCtrl* m_addressCtrl = nullptr;
+    // The edition of the key the key field shows (its key file's).
+    std::optional<velinfo::GameEdition> m_keyEdition;
 
     velinfo::Workers m_workers{*this};
     velinfo::Activity m_activity{true};

@@ -64,6 +64,17 @@ inline constexpr const wchar_t* kServerNoAnswerWebSilent =
     L"\n\nNeodpověděla ani webová služba Velmoran 2. Buď nefunguje vaše připojení k\u00a0internetu, "
     L"nebo je mimo provoz celý server Velmoran 2. Otevřete v\u00a0prohlížeči libovolnou stránku: když "
     L"se otevře, dejte vědět správcům; když ne, zkontrolujte připojení a\u00a0zkuste to znovu.";
+// The server's version is the other edition's than the key the window
+// shows (8109 is 1.69; a later build the Enhanced Edition): the server sees
+// the key of the edition it plays. %s is the version as the server sent it.
+inline constexpr const wchar_t* kServerPlaysEnhanced =
+    L"\n\nServer hlásí verzi %s, tedy Enhanced Edition, ale klíč v\u00a0okně je z\u00a0původní hry (1.69). "
+    L"Server uvidí klíč Enhanced Edition: když ji máte, vložte do pole Cesta k\u00a0NWN její složku "
+    L"(se souborem cdkey.ini) a\u00a0stiskněte F5.";
+inline constexpr const wchar_t* kServerPlaysOriginal =
+    L"\n\nServer hlásí verzi %s, tedy původní hru (1.69), ale klíč v\u00a0okně je z\u00a0Enhanced Edition. "
+    L"Server uvidí klíč původní hry: když ji máte, vložte do pole Cesta k\u00a0NWN její složku "
+    L"(se souborem nwncdkey.ini) a\u00a0stiskněte F5.";
 // After an answer: the one next step when joining still fails.
 inline constexpr const wchar_t* kServerAnsweredNext =
     L"\n\nKdyž se přesto do hry nepřipojíte, dejte vědět správcům a\u00a0pošlete jim text této hlášky.";

@@ -277,21 +277,35 @@ std::optional<wxString> NameInAnyCase(const wxString& folder, const char* name)
 
 }  // namespace
 
-std::optional<wxString> ReadPublicKey(const wxString& typed)
+std::optional<KeyOfEdition> ReadPublicKeyOfEdition(const wxString& typed)
 {
     // The separator is added whatever the folder text ends with, and the
     // name goes to the open call as it stands.
     const wxString folder = FolderToRead(typed);
-    if (const KeyFile original(wxString::Format("%s/nwncdkey.ini", folder)); original.get())
-        return PublicKeyFromNwnCdKeyIni(original.get());
+    const auto original = [](std::optional<wxString> key) -> std::optional<KeyOfEdition> {
+        if (!key)
+            return std::nullopt;
+        return KeyOfEdition{*key, GameEdition::Original};
+    };
+    if (const KeyFile file(wxString::Format("%s/nwncdkey.ini", folder)); file.get())
+        return original(PublicKeyFromNwnCdKeyIni(file.get()));
     if (const std::optional<wxString> other = NameInAnyCase(folder, "nwncdkey.ini"))
-        if (const KeyFile original(*other); original.get())
-            return PublicKeyFromNwnCdKeyIni(original.get());
+        if (const KeyFile file(*other); file.get())
+            return original(PublicKeyFromNwnCdKeyIni(file.get()));
     // The Enhanced Edition keeps its key in its user folder, in cdkey.ini.
     const KeyFile enhanced(wxString::Format("%s/cdkey.ini", folder));
     if (!enhanced.get())
         return std::nullopt;
-    return PublicKeyFromCdKeyIni(enhanced.get());
+    if (const std::optional<wxString> key = PublicKeyFromCdKeyIni(enhanced.get()))
+        return KeyOfEdition{*key, GameEdition::Enhanced};
+    return std::nullopt;
+}
+
+std::optional<wxString> ReadPublicKey(const wxString& typed)
+{
+    if (std::optional<KeyOfEdition> found = ReadPublicKeyOfEdition(typed))
+        return found->key;
+    return std::nullopt;
 }
 
 }  // namespace velinfo

@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include "game/edition.h"
+
 namespace velinfo {
 
 // The folder a refresh reads for the folder text as the user typed it: the
@@ -21,6 +23,14 @@ wxString FolderToRead(const wxString& typed);
 // that file cannot be opened, the first "YourKey=" line of the [NWN1]
 // section of the Enhanced Edition's cdkey.ini.
 std::optional<wxString> ReadPublicKey(const wxString& folder);
+
+// The same, with the edition whose key file gave it: nwncdkey.ini is the
+// original game's, cdkey.ini the Enhanced Edition's.
+struct KeyOfEdition {
+    wxString key;
+    GameEdition edition;
+};
+std::optional<KeyOfEdition> ReadPublicKeyOfEdition(const wxString& folder);
 
 // The same, from an open nwncdkey.ini or cdkey.ini.
 std::optional<wxString> PublicKeyFromNwnCdKeyIni(std::FILE* file);

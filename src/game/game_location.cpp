@@ -28,19 +28,24 @@ constexpr std::size_t kMaxUsers = 64;
 // Edition's empty YourKey= before its Multiplayer screen is opened) ends
 // no search. Only an absolute folder names one: a relative one would be
 // read against whatever folder velinfo was started in.
-bool HoldsKeyFile(const fs::path& folder)
+// The edition whose key it yields, or nothing.
+std::optional<GameEdition> HoldsKeyFile(const fs::path& folder)
 {
     const char* verdict = nullptr;
+    std::optional<KeyOfEdition> key;
     if (!IsAbsolutePath(folder))
         verdict = "passed over: a relative path";
     else if (!IsFolder(folder))
         verdict = "passed over: not a folder";
-    else if (ReadPublicKey(PathText(folder)).has_value())
-        verdict = "its key file yields a key";
+    else if ((key = ReadPublicKeyOfEdition(PathText(folder))))
+        verdict = key->edition == GameEdition::Enhanced ? "its key file yields a key (the Enhanced Edition's)"
+                                                        : "its key file yields a key (the original game's)";
     else
         verdict = "passed over: no key file with a usable key";
     trace::Place(folder, verdict);
-    return verdict[0] == 'i';
+    if (!key)
+        return std::nullopt;
+    return key->edition;
 }
 
 // A key file is there, usable or not.
@@ -68,17 +73,39 @@ bool HoldsSettingsOnly(const fs::path& folder)
 // when no place has one.
 class Search {
 public:
-    Search(const std::optional<fs::path>& defaultPrefix, const launchers::SearchLimits& limits) : m_budget(limits)
+    Search(const std::optional<fs::path>& defaultPrefix, const launchers::SearchLimits& limits,
+           std::optional<GameEdition> preferred)
+        : m_budget(limits), m_preferred(preferred)
     {
         if (defaultPrefix)
             Tried(*defaultPrefix);
     }
 
+    // Whether the search ends at `folder`: its key file yields a key, of
+    // the edition the server plays where the build names one. A key of the
+    // other edition is kept, for when no place has one of the server's.
+    bool Takes(const fs::path& folder)
+    {
+        const std::optional<GameEdition> edition = HoldsKeyFile(folder);
+        if (!edition)
+            return false;
+        if (!m_preferred || *edition == *m_preferred)
+            return true;
+        trace::Place(folder, "kept: not the edition the server plays, which is looked for further on");
+        if (!m_otherEdition)
+            m_otherEdition = PathText(folder);
+        return false;
+    }
+
+    // The first folder with the other edition's key, where the server's
+    // edition was looked for and not found.
+    const std::optional<wxString>& OtherEdition() const { return m_otherEdition; }
+
     // The Enhanced Edition's user folder below `root`, if it holds a key file.
     std::optional<fs::path> UserFolder(const fs::path& root)
     {
         const fs::path folder = EnhancedEditionFolder(root);
-        if (HoldsKeyFile(folder))
+        if (Takes(folder))
             return folder;
         if (!m_keyless && HoldsSettingsOnly(folder))
             m_keyless = folder;
@@ -135,7 +162,7 @@ private:
             return std::nullopt;
         for (const wxString& stored : key.StringValues("Location")) {
             const wxString local = key.LocalFolder(stored);
-            if (const fs::path folder = PathOf(local); HoldsKeyFile(folder))
+            if (const fs::path folder = PathOf(local); Takes(folder))
                 return folder;
             m_stored.push_back(local);
         }
@@ -149,7 +176,7 @@ private:
         if (place.kind != Place::Kind::GameFolder)
             trace::Place(place.path, "a Wine prefix: its registry entry and its users' Documents");
         if (place.kind == Place::Kind::GameFolder)
-            return HoldsKeyFile(place.path) ? std::optional<fs::path>(place.path) : std::nullopt;
+            return Takes(place.path) ? std::optional<fs::path>(place.path) : std::nullopt;
         if (std::optional<fs::path> folder = RegisteredFolderIn(place.path))
             return folder;
         return UserFolderIn(place.path);
@@ -189,6 +216,8 @@ private:
     }
 
     launchers::SearchBudget m_budget;
+    std::optional<GameEdition> m_preferred;
+    std::optional<wxString> m_otherEdition;
     std::size_t m_listed = 0;
     std::set<FileIdentity> m_tried;
     std::set<FileIdentity> m_registries;
@@ -217,10 +246,10 @@ bool FolderExists(const wxString& folder)
 
 namespace {
 
-std::optional<wxString> Find(const launchers::SearchLimits& limits)
+std::optional<wxString> Find(const launchers::SearchLimits& limits, std::optional<GameEdition> preferred)
 {
     const std::optional<fs::path> defaultPrefix = DefaultWinePrefix();
-    Search search(defaultPrefix, limits);
+    Search search(defaultPrefix, limits, preferred);
 
     // Where the original game's installer recorded it, in either registry
     // view. Uninstalling the game often leaves the entry behind: it counts
@@ -232,7 +261,7 @@ std::optional<wxString> Find(const launchers::SearchLimits& limits)
     else
         for (const wxString& value : key.StringValues("Location")) {
             const wxString folder = key.LocalFolder(value);
-            if (HoldsKeyFile(PathOf(folder)))
+            if (search.Takes(PathOf(folder)))
                 return folder;
             stored.push_back(folder);
         }
@@ -246,7 +275,7 @@ std::optional<wxString> Find(const launchers::SearchLimits& limits)
     // where a refresh would show a key from it; otherwise it is one more
     // folder the game was installed in.
     for (const fs::path& folder : GogGameFolders()) {
-        if (HoldsKeyFile(folder))
+        if (search.Takes(folder))
             return PathText(folder);
         stored.push_back(PathText(folder));
     }
@@ -257,6 +286,9 @@ std::optional<wxString> Find(const launchers::SearchLimits& limits)
 
     if (const std::optional<fs::path> folder = search.LauncherPlaces())
         return PathText(*folder);
+    // Only the other edition's key: the player plays that one here.
+    if (search.OtherEdition())
+        return search.OtherEdition();
 
     // No key anywhere. A player who lost the key file sees the folder the
     // game was installed in, whichever prefix recorded it; one who has not
@@ -279,12 +311,15 @@ std::optional<wxString> Find(const launchers::SearchLimits& limits)
 
 }  // namespace
 
-std::optional<wxString> FindGameLocation() { return FindGameLocation(launchers::SearchLimits()); }
+std::optional<wxString> FindGameLocation(std::optional<GameEdition> preferred)
+{
+    return FindGameLocation(launchers::SearchLimits(), preferred);
+}
 
-std::optional<wxString> FindGameLocation(const launchers::SearchLimits& limits)
+std::optional<wxString> FindGameLocation(const launchers::SearchLimits& limits, std::optional<GameEdition> preferred)
 {
     trace::Note("the search begins");
-    const std::optional<wxString> found = Find(limits);
+    const std::optional<wxString> found = Find(limits, preferred);
     if (found)
         trace::Note("the folder field shows:", PathOf(*found));
     else

@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include "game/edition.h"
 #include "game/launchers/budget.h"
 
 namespace velinfo {
@@ -15,8 +16,12 @@ namespace velinfo {
 // Enhanced Edition user folder the game has made but not yet given a key
 // (it holds nwn.ini or settings.tml), else the registry entry as stored.
 // Nothing when there is none of these.
-std::optional<wxString> FindGameLocation();
+// With `preferred`, the edition the game server plays: a place whose key is
+// the other edition's ends no search; the first of them is shown only where
+// no place has a key of the preferred one.
+std::optional<wxString> FindGameLocation(std::optional<GameEdition> preferred = std::nullopt);
 // The same within other limits than the usual ones.
-std::optional<wxString> FindGameLocation(const launchers::SearchLimits& limits);
+std::optional<wxString> FindGameLocation(const launchers::SearchLimits& limits,
+                                         std::optional<GameEdition> preferred = std::nullopt);
 
 }  // namespace velinfo

@@ -29,7 +29,8 @@ bool LeftOf(const wxString& text, const wxString& status)
 wxString VelInfoFrame::ReadGameLocation()
 {
     m_workers.Run([](const velinfo::GuiPost& post) {
-        const wxString found = velinfo::FindGameLocation().value_or(velinfo::text::kLocationNotFound);
+        const wxString found = velinfo::FindGameLocation(velinfo::EditionNamed(velinfo::GameEditionSetting()))
+                                   .value_or(velinfo::text::kLocationNotFound);
         post([found](VelInfoFrame& frame) { frame.ShowGameLocation(found); });
     });
     return velinfo::text::kSearching;

@@ -3,6 +3,7 @@
 
 #include "frame/VelInfoFrame.h"
 #include "frame/texts.h"
+#include "game/edition.h"
 #include "net/game_server.h"
 #include "net/service_check.h"
 #include "net/service_url.h"
@@ -15,7 +16,22 @@ namespace text = velinfo::text;
 // The web request beside the game's query: as long as the game's tries.
 constexpr int kServiceCheckSeconds = 4;
 
-wxString AnswerText(const GameServerAnswer& answer, const velinfo::GameServerAddress& server, bool webAnswered)
+// Where the server's version names the other edition than the key shown.
+wxString EditionHint(const velinfo::ServerInfo& info, std::optional<velinfo::GameEdition> shown)
+{
+    const std::optional<unsigned long> build = velinfo::ServerBuild(info);
+    if (!build || !shown)
+        return {};
+    const velinfo::GameEdition server = velinfo::EditionOfServerBuild(*build);
+    if (server == *shown)
+        return {};
+    return wxString::Format(server == velinfo::GameEdition::Enhanced ? text::kServerPlaysEnhanced
+                                                                     : text::kServerPlaysOriginal,
+                            info.version);
+}
+
+wxString AnswerText(const GameServerAnswer& answer, const velinfo::GameServerAddress& server, bool webAnswered,
+                    std::optional<velinfo::GameEdition> shown)
 {
     wxString where = wxString::Format("%s:%u", server.host, unsigned(server.port));
     switch (answer.kind) {
@@ -33,6 +49,7 @@ wxString AnswerText(const GameServerAnswer& answer, const velinfo::GameServerAdd
             if (!answer.info->version.empty())
                 message += wxString::Format(answer.info->versionIsBuild ? text::kServerBuild : text::kServerVersion,
                                             answer.info->version);
+            message += EditionHint(*answer.info, shown);
         }
         return message + text::kServerAnsweredNext;
     }
@@ -64,14 +81,16 @@ void VelInfoFrame::CheckGameServer()
 {
     // The check shows it is under way; the window goes on answering.
     wxBeginBusyCursor();
-    m_workers.Run([](const velinfo::GuiPost& post) {
+    // The edition of the key the window shows, from its last read.
+    const std::optional<velinfo::GameEdition> shown = m_keyEdition;
+    m_workers.Run([shown](const velinfo::GuiPost& post) {
         const char* setting = velinfo::GameServerSetting();
         velinfo::ServiceCheck web(velinfo::ServiceUrl(), kServiceCheckSeconds);
         const GameServerAnswer answer = velinfo::CheckGameServer(setting);
         const bool webAnswered = answer.kind == GameServerAnswer::Kind::NoAnswer && web.Answered();
         const velinfo::GameServerAddress server =
             velinfo::ParseGameServer(setting).value_or(velinfo::GameServerAddress{});
-        const wxString message = AnswerText(answer, server, webAnswered);
+        const wxString message = AnswerText(answer, server, webAnswered, shown);
         post([message](VelInfoFrame& frame) {
             wxEndBusyCursor();
             frame.ShowMessage(message, [&frame] { frame.Begin(frame.m_activity.ServerChecked()); });

@@ -13,14 +13,15 @@ void VelInfoFrame::ReadPublicCdKey()
 {
     const wxString folder = m_pathCtrl->GetValue();
     m_workers.Run([folder](const velinfo::GuiPost& post) {
-        const std::optional<wxString> key = velinfo::ReadPublicKey(folder);
+        const std::optional<velinfo::KeyOfEdition> key = velinfo::ReadPublicKeyOfEdition(folder);
         post([key](VelInfoFrame& frame) {
             const auto next = [&frame] { frame.Begin(frame.m_activity.KeyRead(frame.FolderTyped())); };
             if (!key) {
                 frame.ShowMessage(velinfo::text::kNwnNotFound, next);
                 return;
             }
-            frame.m_keyCtrl->SetValue(*key);
+            frame.m_keyCtrl->SetValue(key->key);
+            frame.m_keyEdition = key->edition;
             next();
         });
     });

@@ -150,6 +150,20 @@ std::optional<ServerInfo> ParseInfoReply(std::string_view datagram)
     return info;
 }
 
+std::optional<unsigned long> ServerBuild(const ServerInfo& info)
+{
+    const std::string version = info.version.utf8_string();
+    const std::size_t digits = version.find_first_not_of("0123456789");
+    const std::size_t end = digits == std::string::npos ? version.size() : digits;
+    if (end == 0 || end > 9)
+        return std::nullopt;
+    if (end < version.size() &&
+        (version[end] != '.' || end + 1 == version.size() ||
+         version.find_first_not_of("0123456789", end + 1) != std::string::npos))
+        return std::nullopt;
+    return std::stoul(version.substr(0, end));
+}
+
 GameServerAnswer CheckGameServer(std::string_view setting, const GameServerCheckOptions& options)
 {
     GameServerAnswer answer;

@@ -56,6 +56,10 @@ struct ServerInfo {
 // version where it reads as one (server builds differ: nothing, a build
 // number, a version), and is ignored otherwise.
 std::optional<ServerInfo> ParseInfoReply(std::string_view datagram);
+// The game's build number a version gives: "8109", or the build of
+// "8193.37" (the Enhanced Edition's build and its patch); nothing for any
+// other version.
+std::optional<unsigned long> ServerBuild(const ServerInfo& info);
 
 struct GameServerAnswer {
     enum class Kind {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/edition.h"
 #include "net/game_server.h"
 #include "net/service_url.h"
 
@@ -32,4 +33,12 @@ const char* velinfo::GameServerSetting()
 {
     static const std::string setting = "127.0.0.1:" + PortFromEnvironment("VELINFO_TEST_GAME_PORT");
     return setting.c_str();
+}
+
+// The edition the parent names for this window (VELINFO_TEST_GAME_EDITION),
+// else none, as in a build without the setting.
+const char* velinfo::GameEditionSetting()
+{
+    static const std::string edition = std::getenv("VELINFO_TEST_GAME_EDITION") ? std::getenv("VELINFO_TEST_GAME_EDITION") : "";
+    return edition.c_str();
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -504,6 +505,32 @@ TEST(Window, EveryKindOfHomeFillsFolderAndKeyAtStartUp)
     }
 }
 
+// A player with both editions: the build's edition (the game server's)
+// decides which folder and key the window starts with; without it, the
+// original game's registry entry comes first, as ever.
+TEST(Window, WithBothEditionsTheServersComesFirst)
+{
+    TempDir home;
+    home.Write(".wine/system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\BioWare\\\\NWN\\\\Neverwinter] 1\n"
+                                   "\"Location\"=\"C:\\\\NWN\"\n");
+    home.Write(".wine/drive_c/NWN/nwncdkey.ini", "[CDKEY]\r\nKey1=ABCDE-FGHIJ-KLMNO-PQRST\r\n");
+    std::filesystem::create_directories(home.path() / ".wine/dosdevices");
+    std::filesystem::create_directory_symlink("../drive_c", home.path() / ".wine/dosdevices/c:");
+    home.Write(".local/share/Neverwinter Nights/cdkey.ini",
+               "[NWN1]\r\nYourKey=HUHAQ-NMPXX-HTDFJ-WFELW-YL7NG-6W4UV-DTV7P\r\n");
+    const std::filesystem::path at = std::filesystem::canonical(home.path());
+    for (const auto& [edition, folder, key] :
+         {std::tuple<const char*, const char*, const char*>{"", ".wine/drive_c/NWN", "BDFHJLNP"},
+          {"1.69", ".wine/drive_c/NWN", "BDFHJLNP"},
+          {"ee", ".local/share/Neverwinter Nights", "UANPXTFW"}}) {
+        SCOPED_TRACE(std::string("edition '") + edition + "'");
+        ExpectCleanRun(RunWindow("startup-fields", {{"HOME", home.path().string()},
+                                                    {"VELINFO_TEST_GAME_EDITION", edition},
+                                                    {"VELINFO_TEST_EXPECTED_PATH", (at / folder).string()},
+                                                    {"VELINFO_TEST_EXPECTED_KEY", key}}));
+    }
+}
+
 // F5 refreshes, also with the focus in the folder field, and is never typed
 // into it; Tab keeps the focus there; Enter does not refresh; the key field
 // takes no typing (guide keys: F5, Tab, Enter).
@@ -968,7 +995,19 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
     const std::string answered = "Herní server " + where + " odpovídá.\n\nNázev: ";
     const std::string next = "\n\nKdyž se přesto do hry nepřipojíte, dejte vědět správcům a pošlete jim text této "
                              "hlášky.";
-    const std::string full = "\nOdezva: %RTT% ms\nHráči: 7/64\nModul: Velmoran\nVerze: 8193.37" + next;
+    // The server's build is the other edition's than the key shown (the
+    // home's original game, or the Enhanced Edition's user folder).
+    const std::string playsEnhanced =
+        "\n\nServer hlásí verzi 8193.37, tedy Enhanced Edition, ale klíč v okně je z původní hry (1.69). Server "
+        "uvidí klíč Enhanced Edition: když ji máte, vložte do pole Cesta k NWN její složku (se souborem cdkey.ini) "
+        "a stiskněte F5.";
+    const std::string playsOriginal =
+        "\n\nServer hlásí verzi 8109, tedy původní hru (1.69), ale klíč v okně je z Enhanced Edition. Server uvidí "
+        "klíč původní hry: když ji máte, vložte do pole Cesta k NWN její složku (se souborem nwncdkey.ini) a "
+        "stiskněte F5.";
+    const std::string fields = "\nOdezva: %RTT% ms\nHráči: 7/64\nModul: Velmoran\nVerze: 8193.37";
+    const std::string full = fields + playsEnhanced + next;
+    const std::string original = "\nOdezva: %RTT% ms\nHráči: 7/64\nModul: Velmoran\nVerze: build 8109";
     const std::string noAnswer = "Herní server " + where + " neodpověděl ani na třetí dotaz hry (protokol UDP).";
     // What the check's own request to the address service saw.
     const std::string webSilent = noAnswer + "\n\nNeodpověděla ani webová služba Velmoran 2. Buď nefunguje vaše "
@@ -985,6 +1024,7 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         std::string message;
         int webStallsMs = 0;  // the address service waits this long before its reply
         int withinMs = 0;     // the box comes within this time of F6 (0: any time)
+        bool enhanced = false;  // the home has the Enhanced Edition's key, not the original game's
     };
     const Row rows[] = {
         {"at-once", false, answered + "Velmoran 2" + full},
@@ -1017,6 +1057,10 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         {"cp1250-name", false, answered + "Příšerně žluťoučký kůň\nOdezva: %RTT% ms\nHráči: 1/10\nModul: Čarovný les" + next},
         {"utf8-name", false, answered + "Příšerně žluťoučký kůň\nOdezva: %RTT% ms\nHráči: 1/10\nModul: Čarovný les" + next},
         {"junk-first", false, answered + "Velmoran 2" + full},
+        // The key shown is the edition the server plays: nothing to say.
+        {"at-once", false, answered + "Velmoran 2" + fields + next, 0, 0, true},
+        {"build-8109", false, answered + "Velmoran 2" + original + next},
+        {"build-8109", false, answered + "Velmoran 2" + original + playsOriginal + next, 0, 0, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.mode ? row.mode : "nothing listening") + (row.webAnswers ? ", web answers" : "") +
@@ -1031,7 +1075,16 @@ TEST(Window, ServerCheckSaysWhatTheServerAnswered)
         if (row.webAnswers)
             service.emplace(row.webStallsMs ? Behaviour{"", row.webStallsMs, kReply} : Behaviour{kReply},
                             ServicePort());
-        ExpectCleanRun(RunWindow("server-check", game.Expected() + Env{{"VELINFO_TEST_EXPECTED_MESSAGE", row.message},
+        TempDir enhancedHome;
+        enhancedHome.Write(".local/share/Neverwinter Nights/cdkey.ini",
+                           "[NWN1]\r\nYourKey=HUHAQ-NMPXX-HTDFJ-WFELW-YL7NG-6W4UV-DTV7P\r\n");
+        const Env home = row.enhanced ? Env{{"HOME", enhancedHome.path().string()},
+                                            {"VELINFO_TEST_EXPECTED_PATH",
+                                             (std::filesystem::canonical(enhancedHome.path()) /
+                                              ".local/share/Neverwinter Nights").string()},
+                                            {"VELINFO_TEST_EXPECTED_KEY", "UANPXTFW"}}
+                                      : game.Expected();
+        ExpectCleanRun(RunWindow("server-check", home + Env{{"VELINFO_TEST_EXPECTED_MESSAGE", row.message},
                                                                        {"VELINFO_TEST_MESSAGE_WITHIN_MS",
                                                                         std::to_string(row.withinMs)}}));
     }

@@ -121,6 +121,12 @@ done
 download
 sed -i 's/^ VELINFO_MAINTAINER=.*/&\n VELINFO_MAINTAINER=Pre-Depends: velinfo-helper-of-the-attackers/' "$work/dl/BUILDINFO"
 verify; refused_before_running "a second maintainer line"
+# The game server's edition: optional (releases before it have none), one
+# line of its pattern where it is.
+download; sed -i 's/^Settings:$/&\n VELINFO_GAME_EDITION=ee"; id; "/' "$work/dl/BUILDINFO"; verify
+refused_before_running "an edition that is none of ee, 1.69 or empty"
+download; sed -i 's/^Settings:$/&\n VELINFO_GAME_EDITION=ee\n VELINFO_GAME_EDITION=1.69/' "$work/dl/BUILDINFO"; verify
+refused_before_running "two edition lines"
 download; sed -i 's/^Settings:$/&\n VELINFO_EXTRA=1/' "$work/dl/BUILDINFO"; verify
 refused_before_running "a setting the verifier does not know"
 download; sed -i 's/^Built-With:$/&\n --admindir=\/tmp x/' "$work/dl/BUILDINFO"; verify

@@ -44,6 +44,8 @@ MODES = {
     # A later build's additions after every field.
     "trailing-bytes": ([bner(GOOD_NAME) + b"\x00\x01extra"], [GOOD_INFO + b"\x04\x00\x00\x00"]),
     "info-only": ([], [GOOD_INFO]),
+    # A server of the original game: its last build, 8109 (1.69).
+    "build-8109": ([bner(GOOD_NAME)], [bnxr(7, 64, b"Velmoran", b"8109")]),
     "junk-first": ([b"\x00" * 40, b"BNER", b"BNERU", b"hello", bytes(range(200))] * 20 + [bner(GOOD_NAME)],
                    [GOOD_INFO]),
 }

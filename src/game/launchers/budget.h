@@ -20,10 +20,10 @@ struct SearchLimits {
     // second at worst, where the others take tens. Lutris' game files are
     // one or two kilobytes each.
     std::uint64_t yamlBytes = 1u << 20;
-    // And of JSON, whose parser takes about 40 MB a second at worst (a
-    // file of small numbers, measured here); Heroic writes a kilobyte or two
-    // per game, so this is thousands of games.
-    std::uint64_t jsonBytes = 8u << 20;
+    // And of JSON, whose parser is next slowest on a crafted file (one of
+    // small numbers); Heroic writes a kilobyte or two per game, so this is a
+    // library of two thousand.
+    std::uint64_t jsonBytes = 4u << 20;
     std::uint64_t entries = 1u << 20;       // folder entries listed
     std::uint64_t databaseSteps = 20'000'000;  // SQLite's virtual machine
 };
