@@ -13,18 +13,27 @@ std::string TextOf(const YAML::Node& node)
     return node && node.IsScalar() ? node.Scalar() : std::string();
 }
 
-}  // namespace
-
-// yaml-cpp reports a malformed file by throwing; here that only means the
-// file records nothing. Nothing it throws goes further.
-BottleFile ReadBottleFile(const std::string& yml, std::size_t maxPrograms)
+// A file whose top level is a map, read by `read`. yaml-cpp reports a
+// malformed file by throwing; here that only means the file records
+// nothing (`T`'s empty value). Nothing it throws goes further.
+template <typename T, typename Read>
+T FromYamlMap(const std::string& yml, Read read)
 {
     if (!ShallowYaml(yml))
-        return {};
+        return T();
     try {
         const YAML::Node root = YAML::Load(yml);
-        if (!root.IsMap())
-            return {};
+        return root.IsMap() ? read(root) : T();
+    } catch (...) {
+        return T();
+    }
+}
+
+}  // namespace
+
+BottleFile ReadBottleFile(const std::string& yml, std::size_t maxPrograms)
+{
+    return FromYamlMap<BottleFile>(yml, [maxPrograms](const YAML::Node& root) {
         BottleFile bottle;
         bottle.name = TextOf(root["Name"]);
         const YAML::Node programs = root["External_Programs"];
@@ -37,33 +46,21 @@ BottleFile ReadBottleFile(const std::string& yml, std::size_t maxPrograms)
                         {TextOf(entry.second["name"]), TextOf(entry.second["path"]), TextOf(entry.second["folder"])});
             }
         return bottle;
-    } catch (...) {
-        return {};
-    }
+    });
 }
 
 std::optional<std::string> YamlText(const std::string& yml, const char* key)
 {
-    if (!ShallowYaml(yml))
-        return std::nullopt;
-    try {
-        const YAML::Node root = YAML::Load(yml);
-        if (!root.IsMap() || !root[key] || !root[key].IsScalar())
+    return FromYamlMap<std::optional<std::string>>(yml, [key](const YAML::Node& root) -> std::optional<std::string> {
+        if (!root[key] || !root[key].IsScalar())
             return std::nullopt;
         return root[key].Scalar();
-    } catch (...) {
-        return std::nullopt;
-    }
+    });
 }
 
 UmuGameFile ReadUmuGameFile(const std::string& yml)
 {
-    if (!ShallowYaml(yml))
-        return {};
-    try {
-        const YAML::Node root = YAML::Load(yml);
-        if (!root.IsMap())
-            return {};
+    return FromYamlMap<UmuGameFile>(yml, [](const YAML::Node& root) {
         UmuGameFile game;
         game.name = TextOf(root["name"]);
         game.executable = TextOf(root["executable"]);
@@ -75,9 +72,7 @@ UmuGameFile ReadUmuGameFile(const std::string& yml)
             game.prefixManaged = !(managed && managed.IsScalar() && managed.Scalar() == "false");
         }
         return game;
-    } catch (...) {
-        return {};
-    }
+    });
 }
 
 }  // namespace velinfo::launchers

@@ -212,27 +212,18 @@ NamedFirst ListNamedFirst(const Home& home, const fs::path& folder, const EntryF
     return listing;
 }
 
-void PrefixesIn(const Home& home, const fs::path& folder, Places& places)
-{
-    const NamedFirst listing = ListNamedFirst(home, folder);
-    for (const bool named : {true, false})
-        for (const fs::path& prefix : named ? listing.named : listing.others)
-            if (IsFolder(prefix))
-                places.push_back({Place::Kind::WinePrefix, prefix, named});
-}
-
 bool IsPrefixShaped(const fs::path& folder)
 {
     std::error_code error;
     return fs::is_directory(folder / "drive_c", error) && fs::is_regular_file(folder / "system.reg", error);
 }
 
-void PrefixesShapedIn(const Home& home, const fs::path& folder, Places& places)
+void PrefixesIn(const Home& home, const fs::path& folder, Places& places, bool (*isPrefix)(const fs::path&))
 {
     const NamedFirst listing = ListNamedFirst(home, folder);
     for (const bool named : {true, false})
         for (const fs::path& prefix : named ? listing.named : listing.others)
-            if (IsPrefixShaped(prefix))
+            if (isPrefix(prefix))
                 places.push_back({Place::Kind::WinePrefix, prefix, named});
 }
 

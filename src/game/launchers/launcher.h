@@ -136,13 +136,12 @@ struct NamedFirst {
 };
 NamedFirst ListNamedFirst(const Home& home, const fs::path& folder, const EntryFilter& keep = {});
 
-// Every subfolder of `folder` as a Wine prefix, named by its folder's name:
-// the launchers that keep one prefix per folder.
-void PrefixesIn(const Home& home, const fs::path& folder, Places& places);
-// The same for those that hold a prefix's shape: drive_c beside system.reg,
-// as wineboot makes every prefix (the folders other programs make there
-// are passed over).
-void PrefixesShapedIn(const Home& home, const fs::path& folder, Places& places);
+// Whether a folder has a prefix's shape: drive_c beside system.reg, as
+// wineboot makes every prefix.
 bool IsPrefixShaped(const fs::path& folder);
+// Every subfolder of `folder` that `isPrefix` takes, as a Wine prefix named
+// by its folder's name: the launchers that keep one prefix per folder.
+void PrefixesIn(const Home& home, const fs::path& folder, Places& places,
+                bool (*isPrefix)(const fs::path&) = IsFolder);
 
 }  // namespace velinfo::launchers

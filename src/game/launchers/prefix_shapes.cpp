@@ -33,7 +33,8 @@ Places PrefixShapePlaces(const Home& home)
              home.dataHome / "bottles/umu/prefixes",
              h / ".var/app/com.usebottles.bottles/data/bottles/umu/prefixes",
          })
-        PrefixesShapedIn(home, folder, places);
+        // The folders other programs make there are passed over.
+        PrefixesIn(home, folder, places, IsPrefixShaped);
     return places;
 }
 
