@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/edition.h"
 #include "net/game_server.h"
 #include "support/dns_namespace.h"
 #include "support/fake_game_server.h"
@@ -121,6 +122,36 @@ TEST(GameServer, RepliesParseWholeOrNotAtAll)
 }
 
 // The whole check against the fake server, each way it can answer.
+// The edition a server plays, from the version its extended reply gives:
+// 8109 is 1.69, the original game's last build; any later build, alone or
+// with the Enhanced Edition's patch after a dot, is the Enhanced Edition's.
+TEST(GameServer, TheVersionsBuildNamesItsEdition)
+{
+    using velinfo::GameEdition;
+    const struct {
+        const char* version;
+        std::optional<GameEdition> edition;
+    } rows[] = {
+        {"8109", GameEdition::Original},       {"8193.37", GameEdition::Enhanced},
+        {"8110", GameEdition::Enhanced},       {"1.69", GameEdition::Original},
+        {"", std::nullopt},                    {"8193.", std::nullopt},
+        {"8193.37b", std::nullopt},            {"v8193", std::nullopt},
+        {"8193.37.1", std::nullopt},           {"12345678901", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.version);
+        velinfo::ServerInfo info;
+        info.version = row.version;
+        const std::optional<unsigned long> build = velinfo::ServerBuild(info);
+        EXPECT_EQ(build ? std::optional<GameEdition>(velinfo::EditionOfServerBuild(*build)) : std::nullopt,
+                  row.edition);
+    }
+    EXPECT_EQ(velinfo::EditionNamed("ee"), GameEdition::Enhanced);
+    EXPECT_EQ(velinfo::EditionNamed("1.69"), GameEdition::Original);
+    for (const char* none : {"", "EE", "1.68", "ee "})
+        EXPECT_EQ(velinfo::EditionNamed(none), std::nullopt) << none;
+}
+
 TEST(GameServer, CheckAgainstAFakeServer)
 {
     using Kind = GameServerAnswer::Kind;

@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (auto info = velinfo::ParseInfoReply(datagram)) {
         CheckShown(info->module);
         CheckShown(info->version);
+        velinfo::ServerBuild(*info);
     }
     return 0;
 }

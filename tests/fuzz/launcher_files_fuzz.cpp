@@ -1,6 +1,6 @@
 // Any bytes as each launcher's file: Steam's text and binary VDF and its
 // shortcuts' launch options, Heroic's JSON, Lutris' YAML and database,
-// Bottles' YAML, and as a program's path. Whatever they hold, the result is a list
+// Bottles' YAML, the desktop's user-dirs.dirs, and as a program's path. Whatever they hold, the result is a list
 // of places (maybe empty), never a crash, a hang or an exception.
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "game/launchers/launcher.h"
 #include "game/launchers/lutris_files.h"
 #include "game/launchers/steam_files.h"
+#include "platform/unix/user_dirs.h"
 
 using namespace velinfo::launchers;
 
@@ -24,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HeroicInstalledGames(bytes);
     HeroicGamePrefix(bytes, "1097893768");
     HeroicDefaultPrefix(bytes);
+    HeroicSideloadedGames(bytes);
+    ReadUmuGameFile(bytes);
+    if (const auto desktop = velinfo::wine::UserDirIn(bytes, "XDG_DESKTOP_DIR", "/home/player"))
+        if (!desktop->is_absolute())
+            std::abort();
     const LutrisGameFile game = ReadLutrisGameFile(bytes, "/home/player");
     for (const auto& path : {game.prefix, game.exe, game.workingDir})
         if (path && !path->is_absolute())
