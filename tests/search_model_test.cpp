@@ -265,7 +265,7 @@ struct Model {
         return from != From::UserFolder && !IsGameFolder(from);
     }
 
-    // The launchers' places, in their order, for one pass.
+X
     std::vector<std::size_t> Places(bool named) const
     {
         std::vector<std::size_t> order;
@@ -324,7 +324,7 @@ struct Model {
         // STEAM_COMPAT_DATA_PATH; a shortcut's id 0, as tools write it,
         // changes nothing of that: velinfo's own rule);
         // then prefixes no shortcut lists, by folder name: numbered ones
-        // only in the second pass, those named in words by their name.
+        // never named, those named in words by their name.
         take({From::SteamGame}, always, [&](std::size_t i) { return plan.items[i].elsewhere; });
         take({From::SteamShortcut, From::ShortcutProgram, From::ShortcutCompat}, byItsName, asListed);
         take({From::SteamLeftover, From::SteamWordLeftover},

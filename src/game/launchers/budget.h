@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// What one search may spend, all launchers and both passes together. Caps
+// What one search may spend, all sources of places together. Caps
 // per file bound one file; only a budget for the whole search bounds a
 // library of a thousand files that each just fit.
 namespace velinfo::launchers {
