@@ -265,7 +265,8 @@ struct Model {
         return from != From::UserFolder && !IsGameFolder(from);
     }
 
-X
+    // The sources' places in their order: those named for the game, or the
+    // others (all named ones are looked at first: velinfo's own rule).
     std::vector<std::size_t> Places(bool named) const
     {
         std::vector<std::size_t> order;
