@@ -208,8 +208,11 @@ def main():
     sources = open(os.path.join(ROOT, "src/game/unix/places.cpp"), encoding="utf-8").read()
     sources = sources.split("kLaunchers[] = {", 1)[1].split("};", 1)[0]
     first_column = " ".join(line.split("|")[1] for line in table)
-    for where, text in [("README.md", markdown["README.md"]), ("NAVOD.txt", navod), ("velinfo.6", manual),
-                        ("docs/DEVELOPING.md", developing)]:
+    prose = [("README.md", markdown["README.md"]), ("NAVOD.txt", navod), ("velinfo.6", manual),
+             ("docs/DEVELOPING.md", developing)]
+    prose += [(name, open(os.path.join(ROOT, name), encoding="utf-8").read())
+              for name in ["packaging/velinfo.metainfo.xml", "scripts/lib/deb"]]
+    for where, text in prose:
         for launcher in KNOWN_LAUNCHERS:
             if not re.search(rf"\b{re.escape(launcher)}\b", text):
                 continue
