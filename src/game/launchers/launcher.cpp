@@ -118,7 +118,11 @@ std::optional<fs::path> ProgramFolder(std::string_view program, const fs::path& 
 std::optional<fs::path> PrefixHolding(const fs::path& path)
 {
     // Reached through the prefix's drive_c, or through its link for drive
-    // C: (dosdevices/c:), as Wine's own menu entries name folders.
+    // C: (dosdevices/c:), as Wine's own menu entries name folders. Most
+    // paths name neither (a shortcut's emulator, a game's own folder).
+    const std::string& text = path.native();
+    if (text.find("drive_c") == std::string::npos && text.find("dosdevices") == std::string::npos)
+        return std::nullopt;
     fs::path prefix;
     for (const fs::path& part : path) {
         if ((part == "drive_c" || part == "dosdevices") && prefix.has_relative_path())
@@ -151,7 +155,8 @@ fs::path ThroughDriveLink(const fs::path& path)
 
 std::optional<std::string> ShellAssignment(std::string_view line, std::string_view name)
 {
-    if (line.find('\0') != std::string_view::npos)
+    // A line without the name assigns nothing, whatever its words.
+    if (line.find('\0') != std::string_view::npos || line.find(name) == std::string_view::npos)
         return std::nullopt;
     // GLib's own reading of shell words, as a desktop runs Exec lines.
     gint count = 0;

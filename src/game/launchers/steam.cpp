@@ -198,12 +198,17 @@ Places SteamPlaces(const Home& home)
     Places places;
     PrefixesOfApp(steam, kEnhancedEditionAppId, true, places);
     std::set<std::uint32_t> listed;
+    std::vector<bool> namesGame;
+    for (const SteamShortcut& shortcut : steam.shortcuts) {
+        listed.insert(shortcut.appId);
+        namesGame.push_back(ShortcutNamesGame(shortcut));
+    }
     // Those named for the game first, so that an app's prefix that two
     // shortcuts share counts as named when one of them names the game.
     for (const bool named : {true, false})
-        for (const SteamShortcut& shortcut : steam.shortcuts) {
-            listed.insert(shortcut.appId);
-            if (ShortcutNamesGame(shortcut) != named)
+        for (std::size_t i = 0; i < steam.shortcuts.size(); ++i) {
+            const SteamShortcut& shortcut = steam.shortcuts[i];
+            if (namesGame[i] != named)
                 continue;
             // What a shortcut records counts whatever its id: tools that
             // write shortcuts for Steam leave the id 0, for Steam to fill
