@@ -351,6 +351,16 @@ struct Model {
         // game.yml; models.py UmuGame: executable), by their folder.
         take({From::BottlesUmu}, byItsName, [&](std::size_t i) { return UmuId(i); });
         take({From::PlayOnLinux}, byItsName, byName);
+        // Minigalaxy (config.py install_dir, else ~/GOG Games; game.py
+        // set_install_dir; installer.py extract_by_wine's prefix/): the
+        // configured folder, then the default one; in each, folders named
+        // for the game first, each a game folder, then its prefix/.
+        take({From::MinigalaxyGame, From::MinigalaxyPrefix}, byItsName, [&](std::size_t i) {
+            return std::to_string(!plan.items[i].elsewhere) + plan.items[i].name;
+        });
+        // Faugus (games.json, utils.py GAME_FIELDS): each game as listed,
+        // named by its title, its program's folder, then its prefix.
+        take({From::FaugusGame}, byItsName, asListed);
         // Heroic: GOG's install folders and the game's own configs name the
         // game; other games' configs by file name; then its title folders.
         take({From::HeroicInstall}, always, asListed);
@@ -367,16 +377,6 @@ struct Model {
         }
         take({From::HeroicTitled}, byItsName, byName);
         take({From::CrossOver}, byItsName, byName);
-        // Minigalaxy (config.py install_dir, else ~/GOG Games; game.py
-        // set_install_dir; installer.py extract_by_wine's prefix/): the
-        // configured folder, then the default one; in each, folders named
-        // for the game first, each a game folder, then its prefix/.
-        take({From::MinigalaxyGame, From::MinigalaxyPrefix}, byItsName, [&](std::size_t i) {
-            return std::to_string(!plan.items[i].elsewhere) + plan.items[i].name;
-        });
-        // Faugus (games.json, utils.py GAME_FIELDS): each game as listed,
-        // named by its title, its program's folder, then its prefix.
-        take({From::FaugusGame}, byItsName, asListed);
         // Winetricks' prefixes by name.
         take({From::Winetricks}, byItsName, byName);
         return order;

@@ -22,8 +22,8 @@ struct SearchLimits {
     std::uint64_t yamlBytes = 1u << 20;
     // And of JSON, whose parser is next slowest on a crafted file (one of
     // small numbers); Heroic writes a kilobyte or two per game, so this is a
-    // library of two thousand.
-    std::uint64_t jsonBytes = 4u << 20;
+    // library of a thousand, after the game's own files (read first).
+    std::uint64_t jsonBytes = 2u << 20;
     std::uint64_t entries = 1u << 20;       // folder entries listed
     std::uint64_t databaseSteps = 20'000'000;  // SQLite's virtual machine
 };

@@ -12,10 +12,10 @@ namespace {
 using namespace launchers;
 
 // Where the search looks after the system's own places, in this order (the
-// README's "Where velinfo looks" has the same order): the desktop's general
-// records first, then each launcher's own. Each is asked once; the places
-// whose record names the game are looked at as soon as their source has
-// given them, all others after the last source.
+// developers' guide's "Where velinfo looks" has the same order): the
+// desktop's general records first, then each launcher's own. Each is asked
+// once; the places whose record names the game are looked at as soon as
+// their source has given them, all others after the last source.
 constexpr Launcher kLaunchers[] = {
     MenuEntryPlaces,    // every menu entry and desktop shortcut
     PrefixShapePlaces,  // prefixes by their shape where launchers make them
@@ -23,10 +23,11 @@ constexpr Launcher kLaunchers[] = {
     LutrisPlaces,       // native, then Flatpak
     BottlesPlaces,      // native, then Flatpak; bottles, then umu games
     PlayOnLinuxPlaces,
-    HeroicPlaces,       // GOG install folders, added games, prefixes; native, then Flatpak
-    CrossOverPlaces,
     MinigalaxyPlaces,
     FaugusPlaces,
+    // Before its other games' many configs may spend the budget's JSON.
+    HeroicPlaces,       // GOG install folders, added games, prefixes; native, then Flatpak
+    CrossOverPlaces,
     WinetricksPlaces,
 };
 
