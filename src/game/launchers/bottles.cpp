@@ -93,17 +93,17 @@ Places BottlesPlaces(const Home& home)
                     folders.push_back(*folder);
         folders.push_back(data / "bottles");
         for (const fs::path& folder : folders) {
-            const NamedFirst entries = ListNamedFirst(home, folder);
-            for (const bool byFolder : {true, false})
-                for (const fs::path& entry : byFolder ? entries.named : entries.others) {
-                    if (!IsFolder(entry))
-                        continue;
-                    const Bottle bottle = ReadBottle(home, entry);
-                    if (IsFolder(bottle.prefix))
-                        places.push_back({Place::Kind::WinePrefix, bottle.prefix, bottle.named});
-                    for (const fs::path& program : bottle.programFolders)
-                        places.push_back({Place::Kind::GameFolder, program, bottle.named});
-                }
+            // Those named for the game by their folder first; a bottle is
+            // named by its own records too.
+            for (const Entry& entry : ListNamedFirst(home, folder)) {
+                if (!IsFolder(entry.path))
+                    continue;
+                const Bottle bottle = ReadBottle(home, entry.path);
+                if (IsFolder(bottle.prefix))
+                    places.push_back({Place::Kind::WinePrefix, bottle.prefix, bottle.named});
+                for (const fs::path& program : bottle.programFolders)
+                    places.push_back({Place::Kind::GameFolder, program, bottle.named});
+            }
         }
         const fs::path umu = data / "umu";
         for (const fs::path& game : ListSubfolders(home, umu / "games"))

@@ -114,10 +114,8 @@ Places HeroicPlaces(const Home& home)
     // Heroic's own prefix folders, one per game title.
     const fs::path prefixes = home.home / "Games/Heroic/Prefixes";
     for (const fs::path& folder : {prefixes, prefixes / "default"}) {
-        const NamedFirst titled = ListNamedFirst(home, folder);
-        for (const bool named : {true, false})
-            for (const fs::path& prefix : named ? titled.named : titled.others)
-                PrefixAt(prefix, named, places);
+        for (const auto& [prefix, named] : ListNamedFirst(home, folder))
+            PrefixAt(prefix, named, places);
     }
     return places;
 }

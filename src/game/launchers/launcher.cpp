@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "platform/unix/wine_prefix.h"
 
 namespace velinfo::launchers {
 
@@ -136,17 +137,17 @@ fs::path ThroughDriveLink(const fs::path& path)
 {
     fs::path prefix;
     for (auto part = path.begin(); part != path.end(); ++part) {
-        if (*part == "dosdevices" && prefix.has_relative_path() && std::next(part) != path.end()) {
-            const fs::path drive = prefix / *part / *std::next(part);
-            const std::string letter = std::next(part)->native();
-            std::error_code error;
-            const fs::path target = letter.size() == 2 && letter[1] == ':' ? fs::read_symlink(drive, error) : fs::path();
-            if (error || target.empty())
+        const auto drive = std::next(part);
+        if (*part == "dosdevices" && prefix.has_relative_path() && drive != path.end()) {
+            // The rest as a drive path, mapped as the prefix's registry
+            // entries are: the folder shown is the one on disk.
+            std::string stored = drive->native();
+            if (stored.size() != 2 || stored[1] != ':')
                 return path;
-            fs::path local = target.is_absolute() ? target : (prefix / "dosdevices" / target).lexically_normal();
-            for (auto rest = std::next(part, 2); rest != path.end(); ++rest)
-                local /= *rest;
-            return local;
+            for (auto rest = std::next(drive); rest != path.end(); ++rest)
+                stored += "\\" + rest->native();
+            const fs::path local = wine::LocalFolder(prefix, stored);
+            return local.is_absolute() ? local : path;
         }
         prefix /= *part;
     }
@@ -203,18 +204,19 @@ std::vector<fs::path> ListSubfolders(const Home& home, const fs::path& folder)
     return found;
 }
 
-NamedFirst ListNamedFirst(const Home& home, const fs::path& folder, const EntryFilter& keep)
+std::vector<Entry> ListNamedFirst(const Home& home, const fs::path& folder, const EntryFilter& keep)
 {
-    const auto named = [&keep](bool wanted) {
-        return [&keep, wanted](const fs::path& name) {
-            return (!keep || keep(name)) && NamesGame(name.native()) == wanted;
+    std::vector<Entry> entries;
+    for (const bool named : {true, false}) {
+        if (!named && entries.empty() && !IsFolder(folder))
+            break;  // no folder: not listed twice
+        const auto wanted = [&keep, named](const fs::path& name) {
+            return (!keep || keep(name)) && NamesGame(name.native()) == named;
         };
-    };
-    NamedFirst listing;
-    listing.named = ListFolder(home, folder, named(true));
-    if (!listing.named.empty() || IsFolder(folder))
-        listing.others = ListFolder(home, folder, named(false));
-    return listing;
+        for (fs::path& path : ListFolder(home, folder, wanted))
+            entries.push_back({std::move(path), named});
+    }
+    return entries;
 }
 
 bool IsPrefixShaped(const fs::path& folder)
@@ -225,11 +227,9 @@ bool IsPrefixShaped(const fs::path& folder)
 
 void PrefixesIn(const Home& home, const fs::path& folder, Places& places, bool (*isPrefix)(const fs::path&))
 {
-    const NamedFirst listing = ListNamedFirst(home, folder);
-    for (const bool named : {true, false})
-        for (const fs::path& prefix : named ? listing.named : listing.others)
-            if (isPrefix(prefix))
-                places.push_back({Place::Kind::WinePrefix, prefix, named});
+    for (const auto& [prefix, named] : ListNamedFirst(home, folder))
+        if (isPrefix(prefix))
+            places.push_back({Place::Kind::WinePrefix, prefix, named});
 }
 
 }  // namespace velinfo::launchers

@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <functional>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <set>
 #include <optional>
 #include <string>
@@ -129,12 +127,13 @@ std::vector<fs::path> ListFolder(const Home& home, const fs::path& folder, const
 std::vector<fs::path> ListSubfolders(const Home& home, const fs::path& folder);
 
 // The entries of `folder` that `keep` wants, those whose name names the
-// game first: listed apart, so that a folder of more entries than are
-// looked at never drops one named for the game.
-struct NamedFirst {
-    std::vector<fs::path> named, others;
+// game first, each with whether it does: listed apart, so that a folder of
+// more entries than are looked at never drops one named for the game.
+struct Entry {
+    fs::path path;
+    bool named;
 };
-NamedFirst ListNamedFirst(const Home& home, const fs::path& folder, const EntryFilter& keep = {});
+std::vector<Entry> ListNamedFirst(const Home& home, const fs::path& folder, const EntryFilter& keep = {});
 
 // Whether a folder has a prefix's shape: drive_c beside system.reg, as
 // wineboot makes every prefix.

@@ -8,7 +8,7 @@
 // winemenubuilder.c, write_desktop_entry: Exec=env WINEPREFIX="<prefix>"
 // wine ..., Path=<the folder the program starts in>), Minigalaxy
 // (minigalaxy/installer.py, create_applications_file: Path=<the game's
-// folder>), PortProton (scripts/functions_helper: Exec=env
+// folder>), PortProton (data_from_portwine/scripts/functions_helper: Exec=env
 // "<scripts>/start.sh" "<the game's exe>", copied to the menu and the
 // desktop), the original game's Linux client by hand (Exec=<folder>/nwmain).
 // They lie anywhere below $XDG_DATA_HOME/applications, in the exported

@@ -35,15 +35,13 @@ Places MinigalaxyPlaces(const Home& home)
     installs.push_back(home.home / "GOG Games");
     Places places;
     for (const fs::path& install : installs) {
-        const NamedFirst games = ListNamedFirst(home, install);
-        for (const bool named : {true, false})
-            for (const fs::path& game : named ? games.named : games.others) {
-                if (!IsFolder(game))
-                    continue;
-                places.push_back({Place::Kind::GameFolder, game, named});
-                if (IsFolder(game / "prefix"))
-                    places.push_back({Place::Kind::WinePrefix, game / "prefix", named});
-            }
+        for (const auto& [game, named] : ListNamedFirst(home, install)) {
+            if (!IsFolder(game))
+                continue;
+            places.push_back({Place::Kind::GameFolder, game, named});
+            if (IsFolder(game / "prefix"))
+                places.push_back({Place::Kind::WinePrefix, game / "prefix", named});
+        }
     }
     return places;
 }

@@ -221,14 +221,11 @@ Places SteamPlaces(const Home& home)
     // after a shortcut was removed or its file was lost, and those a tool
     // named in words; a word name that names the game is named for it.
     for (const fs::path& library : steam.libraries) {
-        const NamedFirst apps = ListNamedFirst(home, library / "steamapps/compatdata", IsLeftover);
-        for (const bool named : {true, false})
-            for (const fs::path& app : named ? apps.named : apps.others) {
-                const std::string name = app.filename().native();
-                const std::uint32_t id = NonSteamAppId(name);
-                if ((id == 0 || !listed.count(id)) && IsFolder(app / "pfx"))
-                    places.push_back({Place::Kind::WinePrefix, app / "pfx", named});
-            }
+        for (const auto& [app, named] : ListNamedFirst(home, library / "steamapps/compatdata", IsLeftover)) {
+            const std::uint32_t id = NonSteamAppId(app.filename().native());
+            if ((id == 0 || !listed.count(id)) && IsFolder(app / "pfx"))
+                places.push_back({Place::Kind::WinePrefix, app / "pfx", named});
+        }
     }
     return places;
 }
