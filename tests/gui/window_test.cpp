@@ -1484,12 +1484,22 @@ TEST(Window, RandomCommandsDuringHeldWorkNeverRaceNorWriteOffTheWindowsThread)
     const auto worker = [&] {
         // A service and a game server per window at once: each lookup
         // waits a little, each check in vain.
-        TestService service(Behaviour{"", 150, kReply}, velinfo::testing::FreeLoopbackPort(SOCK_STREAM));
-        FakeGameServer server("silent", velinfo::testing::FreeLoopbackPort(SOCK_DGRAM));
-        if (!service.ok() || !server.ok()) {
+        // A port taken free may be another worker's by the time a server
+        // binds it: a few tries, each on ports taken anew.
+        std::optional<TestService> held;
+        std::optional<FakeGameServer> heldServer;
+        for (int attempt = 0; attempt < 5 && !(held && held->ok() && heldServer && heldServer->ok()); ++attempt) {
+            held.reset();
+            heldServer.reset();
+            held.emplace(Behaviour{"", 150, kReply}, velinfo::testing::FreeLoopbackPort(SOCK_STREAM));
+            heldServer.emplace("silent", velinfo::testing::FreeLoopbackPort(SOCK_DGRAM));
+        }
+        if (!held->ok() || !heldServer->ok()) {
             ADD_FAILURE() << "no service or game server";
             return;
         }
+        TestService& service = *held;
+        FakeGameServer& server = *heldServer;
         for (int run; (run = next++) < runs;) {
             const ChildResult r = RunWindow("stress", SlowShare(home, run % 2 ? -1 : 100) + other.Expected() +
                                                           Env{{"VELINFO_TEST_SEED", std::to_string(run)},
